@@ -1,0 +1,18 @@
+#pragma once
+// The kf.ini password scrambling shared by shopdesk and linkconf.
+//
+// The password's bytes are regrouped into 6-bit values (the bit grouping of
+// Base64 without its alphabet and without padding) and each value is written
+// as the character ScrambleOffset + value. With the offset '?' the 64
+// characters run from '?' to '~': all printable, none of them ';' or '='.
+#include <QByteArray>
+
+namespace sd {
+
+inline constexpr char ScrambleOffset = '?';
+inline constexpr int ScrambleMaxInput = 7500;
+
+QByteArray ScramblePassword(const QByteArray& plain);
+QByteArray UnscramblePassword(const QByteArray& scrambled);
+
+}  // namespace sd

@@ -1,0 +1,178 @@
+#pragma once
+// The query layer: connections, statements with named parameters, transactions.
+//
+// Statements are written as the business code reads them, with named
+// parameters such as ":商品编码". Qt 6.4 accepts only ASCII placeholder names,
+// so Query rewrites every ":name" outside quoted text into a positional "?"
+// and binds by position; a name used twice is bound twice. Values typed by a
+// user are always bound, never spliced into the text.
+//
+// Every failure becomes a DbError carrying the database's own message.
+#include "money.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace sd {
+
+enum class DbKind { Access, Sql };  // "access": SQLite file; "sql": PostgreSQL server
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, QString nativeCode = {}, QString statement = {});
+    QString text;        // the database's message
+    QString nativeCode;  // SQLSTATE on PostgreSQL, the extended result code on SQLite
+    QString statement;
+    bool isUniqueViolation() const;
+};
+
+struct PgParams {
+    QString host = QStringLiteral("localhost");
+    int port = 5432;
+    QString database, user, password;
+    // "host" or "host:port" as kf.ini stores the server
+    static PgParams fromServer(const QString& server, const QString& database, const QString& user,
+                               const QString& password);
+};
+
+// One open database. Owns a uniquely named QSqlDatabase connection.
+class Db {
+public:
+    Db() = default;
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens (creating if missing) a SQLite file in WAL mode with a busy timeout.
+    void openSqlite(const QString& file);
+    // Opens a SQLite file only if it exists; throws otherwise.
+    void openExistingSqlite(const QString& file);
+    void openPostgres(const PgParams& p);
+    void close();
+
+    bool isOpen() const;
+    DbKind kind() const { return kind_; }
+    QString kindName() const { return kind_ == DbKind::Sql ? QStringLiteral("sql") : QStringLiteral("access"); }
+    bool isPostgres() const { return kind_ == DbKind::Sql; }
+    QSqlDatabase& handle() { return db_; }
+    QString fileName() const { return file_; }
+
+    // Runs one statement without parameters (DDL, pragmas); throws DbError.
+    void execRaw(const QString& sql);
+    // Runs a script of statements separated by ";" at line ends.
+    void execScript(const QString& script);
+
+    // Transactions. Prefer the Transaction guard below.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return txDepth_ > 0; }
+    // Savepoints inside a transaction, so that one failed statement (a
+    // unique-key conflict on PostgreSQL) can be undone without losing the rest.
+    void savepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+
+private:
+    void throwLast(const QString& what);
+    QSqlDatabase db_;
+    QString name_, file_;
+    DbKind kind_ = DbKind::Access;
+    int txDepth_ = 0;
+};
+
+// Commits on commit(), rolls back when it goes out of scope without one.
+class Transaction {
+public:
+    explicit Transaction(Db& db) : db_(db) { db_.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Db& db_;
+    bool done_ = false;
+};
+
+// A fully read result: column names and rows. Used by grid models and by code
+// that wants random access to a small result.
+struct DataTable {
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    int column(const QString& name) const;  // -1 when absent; case-insensitive
+    QVariant value(int row, const QString& name) const;
+    int size() const { return int(rows.size()); }
+};
+
+class Query {
+public:
+    explicit Query(Db& db);
+    ~Query();
+
+    // Closes the query and replaces its text.
+    void setSql(const QString& sql);
+    QString sql() const { return sql_; }
+    // Binds every occurrence of ":name". Strings, numbers, Money and dates are
+    // converted to what the engine expects (Money as exact decimal text on
+    // PostgreSQL and as a real on SQLite; QDate/QDateTime as date text).
+    Query& bind(const QString& name, const QVariant& value);
+    Query& bind(const QString& name, Money value);
+    Query& bind(const QString& name, const QString& value) { return bind(name, QVariant(value)); }
+    Query& bind(const QString& name, const char* value) { return bind(name, QVariant(QString::fromUtf8(value))); }
+    Query& bind(const QString& name, int value) { return bind(name, QVariant(value)); }
+    Query& bind(const QString& name, qint64 value) { return bind(name, QVariant(value)); }
+    Query& bindNull(const QString& name);
+
+    // A select: positions on the first row (eof() when there is none).
+    void open();
+    // Anything else: returns the number of rows affected.
+    int exec();
+    void close();
+
+    bool eof() const { return eof_; }
+    void next();
+    // Current row, by field name (case-insensitive, as the database layer of
+    // the shop always read them). Throws DbError for an unknown field.
+    QVariant value(const QString& field) const;
+    bool isNull(const QString& field) const { return value(field).isNull(); }
+    QString str(const QString& field) const;     // null reads as ""
+    Money money(const QString& field) const;     // null reads as 0
+    qint64 integer(const QString& field) const;  // null reads as 0
+    QDateTime dateTime(const QString& field) const;
+    bool hasField(const QString& field) const;
+    QStringList fieldNames() const;
+
+    // Reads the remaining rows (from the current one on) into a table.
+    DataTable fetchAll();
+    // Open, then count / read every row; convenience for small results.
+    int rowsAffected() const { return affected_; }
+
+    Db& db() { return db_; }
+    // The statement after placeholder rewriting, with parameter names in order.
+    static QString rewrite(const QString& sql, QStringList* names);
+
+private:
+    void prepareAndRun();
+    int fieldIndex(const QString& field) const;
+    Db& db_;
+    QString sql_;
+    QMap<QString, QVariant> params_;
+    std::unique_ptr<QSqlQuery> q_;
+    QStringList fields_;
+    bool eof_ = true;
+    int affected_ = 0;
+};
+
+// Shorthands for one-statement work.
+DataTable selectAll(Db& db, const QString& sql, const QVariantMap& params = {});
+int execSql(Db& db, const QString& sql, const QVariantMap& params = {});
+
+}  // namespace sd

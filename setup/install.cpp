@@ -1,0 +1,220 @@
+#include "install.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <inifile.h>
+#include <password.h>
+#include <scramble.h>
+#include <schema.h>
+
+namespace sd::install {
+
+namespace {
+
+void restrictToOwner(const QString& file)
+{
+    if (QFile::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString readResource(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) throw InstallError(QStringLiteral("missing resource ") + name);
+    return QString::fromUtf8(f.readAll());
+}
+
+bool hasMainTables(Db& db)
+{
+    try {
+        db.execRaw(QStringLiteral("select count(*) from 登陆"));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void createMainSchema(Db& main)
+{
+    schema::create(main, schema::Database::Main);
+    Query q(main);
+    q.setSql(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"));
+    q.bind(QStringLiteral("版本号"), schema::CurrentVersion);
+    q.exec();
+}
+
+void addAdmin(Db& main, const QString& password)
+{
+    Query q(main);
+    q.setSql(QStringLiteral("insert into 登陆 (用户,密码,部门,right1,right2,right3,right4,right5,right6,right7,right8,"
+                            "right9) values (:用户,:密码,:部门,:r,:r,:r,:r,:r,:r,:r,:r,:r)"));
+    q.bind(QStringLiteral("用户"), QStringLiteral("admin"));
+    q.bind(QStringLiteral("密码"), password::hash(password));
+    q.bind(QStringLiteral("部门"), QStringLiteral("总部"));
+    q.bind(QStringLiteral("r"), QStringLiteral("11111111111111111111"));
+    q.exec();
+}
+
+void createPatchDatabase(const QString& file)
+{
+    Db db;
+    db.openSqlite(file);
+    schema::create(db, schema::Database::Patch);
+    // The current version's rows: upgrading an installation of this version
+    // finds nothing pending, and the version row is written as it is.
+    Query q(db);
+    q.setSql(QStringLiteral("insert into 命令表 (版本号,数据库,sql语句) values (:v,:k,:s)"));
+    for (const char* kind : {"access", "sql"}) {
+        q.bind(QStringLiteral("v"), schema::CurrentVersion);
+        q.bind(QStringLiteral("k"), QString::fromLatin1(kind));
+        q.bind(QStringLiteral("s"), QStringLiteral("update 版本号 set 版本号=版本号"));
+        q.exec();
+    }
+}
+
+void createScratchDatabase(const QString& file)
+{
+    Db db;
+    db.openSqlite(file);
+    schema::create(db, schema::Database::Scratch);
+}
+
+void loadDemo(Db& main)
+{
+    Transaction tx(main);
+    main.execScript(readResource(QStringLiteral(":/db/demo.sql")));
+    // Stock per size and colour for every article, the same on all three levels.
+    struct Art {
+        int id;
+        QString name, number, rule, group;
+    };
+    QVector<Art> arts;
+    {
+        Query q(main);
+        q.setSql(QStringLiteral("select id,商品名称,货号,尺码规则,颜色组 from 商品列表 order by id"));
+        q.open();
+        for (; !q.eof(); q.next())
+            arts.append({int(q.integer(QStringLiteral("id"))), q.str(QStringLiteral("商品名称")),
+                         q.str(QStringLiteral("货号")), q.str(QStringLiteral("尺码规则")), q.str(QStringLiteral("颜色组"))});
+    }
+    const auto listOf = [&main](const QString& sql, const QString& key, const QString& field) {
+        QStringList out;
+        Query q(main);
+        q.setSql(sql);
+        q.bind(QStringLiteral("k"), key);
+        q.open();
+        for (; !q.eof(); q.next()) out << q.str(field);
+        return out;
+    };
+    const QStringList warehouses = {QStringLiteral("总仓"), QStringLiteral("一号店仓")};
+    Query ins(main);
+    for (const Art& a : arts) {
+        const QStringList sizes = listOf(QStringLiteral("select 尺码 from 商品尺码 where 尺码规则=:k"), a.rule, QStringLiteral("尺码"));
+        const QStringList colours = listOf(QStringLiteral("select 颜色 from 颜色列表 where 颜色组=:k"), a.group, QStringLiteral("颜色"));
+        int total = 0;
+        for (int w = 0; w < warehouses.size(); ++w) {
+            int inWarehouse = 0;
+            for (int s = 0; s < sizes.size(); ++s) {
+                for (int c = 0; c < colours.size(); ++c) {
+                    const int qty = (a.id * 7 + s * 3 + c * 5 + w * 11) % 9;  // 0 … 8, repeatable
+                    if (qty == 0) continue;
+                    ins.setSql(QStringLiteral("insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) "
+                                              "values (:id,:s,:c,:w,:q)"));
+                    ins.bind(QStringLiteral("id"), a.id);
+                    ins.bind(QStringLiteral("s"), sizes[s]);
+                    ins.bind(QStringLiteral("c"), colours[c]);
+                    ins.bind(QStringLiteral("w"), warehouses[w]);
+                    ins.bind(QStringLiteral("q"), Money(qty));
+                    ins.exec();
+                    inWarehouse += qty;
+                }
+            }
+            ins.setSql(QStringLiteral("insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (:id,:w,:n,:h,:q)"));
+            ins.bind(QStringLiteral("id"), a.id);
+            ins.bind(QStringLiteral("w"), warehouses[w]);
+            ins.bind(QStringLiteral("n"), a.name);
+            ins.bind(QStringLiteral("h"), a.number);
+            ins.bind(QStringLiteral("q"), Money(inWarehouse));
+            ins.exec();
+            total += inWarehouse;
+        }
+        ins.setSql(QStringLiteral("update 商品列表 set 数量=:q where id=:id"));
+        ins.bind(QStringLiteral("q"), Money(total));
+        ins.bind(QStringLiteral("id"), a.id);
+        ins.exec();
+    }
+    tx.commit();
+}
+
+void copyShippedFiles(const QString& dir)
+{
+    QDirIterator it(QStringLiteral(":/files"));
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = QDir(dir).filePath(it.fileName());
+        if (!QFile::exists(dst)) {
+            QFile::copy(src, dst);
+            QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther);
+        }
+    }
+}
+
+void create(const Options& o)
+{
+    QDir dir(o.dir);
+    if (!dir.exists() && !QDir().mkpath(o.dir)) throw InstallError(QStringLiteral("无法创建文件夹 ") + o.dir);
+    const QString dataFile = dir.filePath(QStringLiteral("data.db"));
+    const QString budingFile = dir.filePath(QStringLiteral("buding.db"));
+    const QString tempFile = dir.filePath(QStringLiteral("temp.db"));
+    for (const QString& f : {budingFile, tempFile, dataFile}) {
+        if (QFile::exists(f) && (o.network ? f != dataFile : true))
+            throw InstallError(QStringLiteral("这里已经有一个安装：%1 已存在。为保护数据，不做任何改动。").arg(f));
+    }
+
+    Db main;
+    try {
+        if (o.network) {
+            main.openPostgres(o.pg);
+            if (hasMainTables(main))
+                throw InstallError(QStringLiteral("数据库 %1 已经有 shopdesk 的表。为保护数据，不做任何改动。").arg(o.pg.database));
+        } else {
+            main.openSqlite(dataFile);
+        }
+        createMainSchema(main);
+        addAdmin(main, o.adminPassword);
+        if (o.demo) loadDemo(main);
+        main.close();
+        createPatchDatabase(budingFile);
+        createScratchDatabase(tempFile);
+    } catch (const DbError& e) {
+        throw InstallError(e.text);
+    }
+    for (const QString& f : {dataFile, budingFile, tempFile}) restrictToOwner(f);
+
+    IniFile kf(dir.filePath(QStringLiteral("kf.ini")));
+    const QString key = QStringLiteral("值");
+    kf.writeString(QStringLiteral("运行模式"), key, o.network ? QStringLiteral("网络版") : QStringLiteral("单机版"));
+    if (o.network) {
+        const QString server = o.pg.port == 5432 ? o.pg.host : QStringLiteral("%1:%2").arg(o.pg.host).arg(o.pg.port);
+        kf.writeString(QStringLiteral("服务器"), key, server);
+        kf.writeString(QStringLiteral("数据库名"), key, o.pg.database);
+        kf.writeString(QStringLiteral("用户名"), key, o.pg.user);
+        kf.writeString(QStringLiteral("密码"), key, IniFile::fromGbk(ScramblePassword(IniFile::toGbk(o.pg.password))));
+    }
+    restrictToOwner(kf.path());
+    IniFile sz(dir.filePath(QStringLiteral("sz.ini")));
+    if (sz.readString(QStringLiteral("默认自定义打印报表样式"), QStringLiteral("类型"), QString()).isEmpty()) {
+        sz.writeString(QStringLiteral("默认自定义打印报表样式"), QStringLiteral("类型"), QStringLiteral("样式一"));
+        sz.writeString(QStringLiteral("打印份数"), QStringLiteral("类型"), QStringLiteral("1"));
+        if (o.demo) {
+            sz.writeString(QStringLiteral("公司简称"), QStringLiteral("类型"), QStringLiteral("青禾"));
+            sz.writeString(QStringLiteral("小票标题"), QStringLiteral("类型"), QStringLiteral("青禾服饰 欢迎光临"));
+        }
+    }
+    copyShippedFiles(o.dir);
+}
+
+}  // namespace sd::install

@@ -1,0 +1,54 @@
+// shopdesk-setup: creates the databases and settings of an installation.
+#include "install.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("shopdesk-setup"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Creates a shopdesk installation in a folder: the main database (data.db, or the tables in an\n"
+        "existing PostgreSQL database with --pg), buding.db with the upgrade commands, temp.db with the\n"
+        "scratch tables, kf.ini, sz.ini, the shipped skin and receipt templates, and the operator\n"
+        "\"admin\" with the password given. It refuses to touch a folder or database that already holds\n"
+        "an installation. The PostgreSQL password is read from the environment variable PGPASSWORD,\n"
+        "the admin password from --admin-password or SHOPDESK_ADMIN_PASSWORD."));
+    p.addHelpOption();
+    p.addOption({QStringLiteral("dir"), QStringLiteral("Installation folder."), QStringLiteral("folder")});
+    p.addOption({QStringLiteral("pg"), QStringLiteral("Network mode: PostgreSQL server as host or host:port."),
+                 QStringLiteral("server")});
+    p.addOption({QStringLiteral("database"), QStringLiteral("PostgreSQL database name."), QStringLiteral("name")});
+    p.addOption({QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user")});
+    p.addOption({QStringLiteral("admin-password"), QStringLiteral("First password of the operator admin."),
+                 QStringLiteral("password")});
+    p.addOption({QStringLiteral("demo"), QStringLiteral("Fill in the demo shop.")});
+    p.process(app);
+
+    QTextStream err(stderr);
+    sd::install::Options o;
+    o.dir = p.value(QStringLiteral("dir"));
+    o.adminPassword = p.isSet(QStringLiteral("admin-password")) ? p.value(QStringLiteral("admin-password"))
+                                                                : qEnvironmentVariable("SHOPDESK_ADMIN_PASSWORD");
+    o.demo = p.isSet(QStringLiteral("demo"));
+    if (o.dir.isEmpty() || o.adminPassword.isEmpty()) {
+        err << "shopdesk-setup: --dir and an admin password are required (see --help)\n";
+        return 2;
+    }
+    if (p.isSet(QStringLiteral("pg"))) {
+        o.network = true;
+        o.pg = sd::PgParams::fromServer(p.value(QStringLiteral("pg")), p.value(QStringLiteral("database")),
+                                        p.value(QStringLiteral("user")), qEnvironmentVariable("PGPASSWORD"));
+    }
+    try {
+        sd::install::create(o);
+    } catch (const sd::install::InstallError& e) {
+        err << "shopdesk-setup: " << e.text << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "shopdesk installation ready in " << o.dir << "\n";
+    return 0;
+}

@@ -1,0 +1,38 @@
+// shopdesk: start-up. Takes no arguments.
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <Udm.h>
+#include <Ulogin.h>
+#include <Umain.h>
+#include <paths.h>
+#include <skin.h>
+#include <ui.h>
+#include <winregistry.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString title = QStringLiteral("青禾服装进销存管理系统专业版");
+    QApplication::setApplicationName(QStringLiteral("shopdesk"));
+    sd::ui::setApplicationTitle(title);
+    QDir::setCurrent(sd::Paths::dataDir());
+
+    sd::TFmain mainWindow;  // hidden until login
+    sd::skin::load();
+
+    sd::TDM dm;
+    sd::DM = &dm;
+    if (!dm.create()) return 1;
+
+    sd::registerAllWindows();
+    mainWindow.ApplyRights();
+
+    sd::TFlogin login(&mainWindow);
+    if (sd::ui::execModal(&login) != QDialog::Accepted) return 0;
+    mainWindow.showMaximized();
+    mainWindow.FormShow();
+    const int rc = app.exec();
+    sd::DM = nullptr;
+    return rc;
+}

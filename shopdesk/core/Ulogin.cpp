@@ -1,0 +1,121 @@
+#include "Ulogin.h"
+
+#include "Udm.h"
+#include "Umain.h"
+#include "appcontext.h"
+#include "password.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <db.h>
+#include <ui.h>
+
+namespace sd {
+
+LoginResult checkLogin(const QString& name, const QString& password)
+{
+    LoginResult r;
+    Query q(DM->ADOConnection1());
+    q.setSql(QStringLiteral("select * from 登陆 where 用户=:nm"));
+    q.bind(QStringLiteral("nm"), name);
+    q.open();
+    if (q.eof()) {
+        r.status = LoginResult::NoSuchUser;
+        return r;
+    }
+    if (!password::verify(password, q.str(QStringLiteral("密码")))) {
+        r.status = LoginResult::WrongPassword;
+        return r;
+    }
+    r.status = LoginResult::Ok;
+    r.branch = q.str(QStringLiteral("部门"));
+    for (int i = 1; i <= 5; ++i) r.rights[i] = q.str(QStringLiteral("Right%1").arg(i));
+    return r;
+}
+
+TFlogin::TFlogin(TFmain* main, QWidget* parent) : QDialog(parent), main_(main)
+{
+    setObjectName(QStringLiteral("TFlogin"));
+    setWindowTitle(QStringLiteral("登陆"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(180);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    grid->addWidget(Edit2, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    BitBtn1 = new QPushButton(QStringLiteral("登陆"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    setFixedSize(sizeHint());
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFlogin::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the password box logs in.
+    connect(Edit2, &QLineEdit::returnPressed, this, &TFlogin::BitBtn1Click);
+    FormShow();
+}
+
+void TFlogin::FormShow()
+{
+    ComboBox1->clear();
+    ComboBox1->setEditText(QStringLiteral("admin"));
+    ui::guarded([this] {
+        Query q(DM->ADOConnection1());
+        q.setSql(QStringLiteral("select * from 登陆"));
+        q.open();
+        for (; !q.eof(); q.next()) ComboBox1->addItem(q.str(QStringLiteral("用户")));
+    }, this);
+    ComboBox1->setEditText(QStringLiteral("admin"));
+    Edit2->setFocus();
+}
+
+void TFlogin::BitBtn1Click()
+{
+    ui::guarded([this] {
+        const QString name = ComboBox1->currentText();
+        const LoginResult r = checkLogin(name, Edit2->text());
+        if (r.status == LoginResult::NoSuchUser) {
+            ui::showMessage(QStringLiteral("无此用户名！！"), this);
+            return;
+        }
+        if (r.status == LoginResult::WrongPassword) {
+            ui::showMessage(QStringLiteral("密码错误！！"), this);
+            return;
+        }
+        AppContext.OperatorName = name;
+        AppContext.OperatorBranch = r.branch;
+        if (main_) {
+            if (auto* panel = main_->sb1()->findChild<QLabel*>(QStringLiteral("sb1_panel1")))
+                panel->setText(QStringLiteral("操作员：") + name);
+        }
+        for (int i = 1; i <= 5; ++i) AppContext.Rights[i] = r.rights[i];
+        if (main_) main_->ApplyRights();
+        settings::loadIntoAppContext();
+        if (main_) main_->helpMenu()->menuAction()->setVisible(!AppContext.CompanyShortName.isEmpty());
+        accept();
+    }, this);
+}
+
+}  // namespace sd

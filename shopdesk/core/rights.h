@@ -1,0 +1,21 @@
+#pragma once
+// The rights strings and the commands they govern.
+//
+// Each rights string holds one character per command; "0" denies, any other
+// character (and a position past the end of a short string) allows.
+#include <QString>
+#include <QVector>
+
+namespace sd::rights {
+
+struct Governed {
+    int string;        // 1 … 5
+    int position;      // 1-based
+    const char* name;  // object name of the menu item or toolbar button
+};
+
+// Menu items and toolbar buttons, with their string and position.
+const QVector<Governed>& governed();
+bool allows(const QString& rights, int position);
+
+}  // namespace sd::rights

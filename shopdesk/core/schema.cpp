@@ -1,0 +1,191 @@
+#include "schema.h"
+
+namespace sd::schema {
+
+namespace {
+
+using K = ColKind;
+
+Column T(const char* n) { return {QString::fromUtf8(n), K::Text}; }
+Column N(const char* n) { return {QString::fromUtf8(n), K::Number}; }
+Column I(const char* n) { return {QString::fromUtf8(n), K::Integer}; }
+Column D(const char* n) { return {QString::fromUtf8(n), K::DateTime}; }
+Column Id() { return {QStringLiteral("id"), K::AutoId}; }
+QStringList L(std::initializer_list<const char*> names)
+{
+    QStringList l;
+    for (const char* n : names) l << QString::fromUtf8(n);
+    return l;
+}
+
+QVector<Table> mainTables()
+{
+    QVector<Table> t;
+    t.append({QStringLiteral("版本号"), {T("版本号")}, {}, {}});
+    {
+        Table login{QStringLiteral("登陆"), {Id(), {QStringLiteral("用户"), K::NoCaseText}, T("密码"), T("部门")}, {}, {}};
+        for (int i = 1; i <= 9; ++i) login.columns.append({QStringLiteral("right%1").arg(i), K::Text});
+        login.uniqueKeys.append(L({"用户"}));
+        t.append(login);
+    }
+    t.append({QStringLiteral("导购员"), {T("姓名")}, {}, {}});
+    t.append({QStringLiteral("分店"), {T("分店")}, {}, {}});
+    t.append({QStringLiteral("库房名称"), {T("库房名称"), T("所属分店")}, {}, {L({"所属分店"})}});
+    t.append({QStringLiteral("商品类型"), {T("商品类型")}, {}, {}});
+    t.append({QStringLiteral("尺码规则"), {T("尺码规则")}, {}, {}});
+    t.append({QStringLiteral("商品尺码"), {T("尺码规则"), T("尺码")}, {}, {L({"尺码规则"})}});
+    t.append({QStringLiteral("颜色组"), {T("颜色组")}, {}, {}});
+    t.append({QStringLiteral("颜色列表"), {T("颜色组"), T("颜色")}, {}, {L({"颜色组"})}});
+    t.append({QStringLiteral("品牌"), {T("品牌")}, {}, {}});
+    t.append({QStringLiteral("商品列表"),
+              {Id(), T("货号"), T("商品名称"), T("商品类别"), T("品牌"), T("尺码规则"), T("颜色组"), N("零售价格"),
+               N("预设进价"), T("备注"), N("数量")},
+              {},
+              {L({"货号"})}});
+    t.append({QStringLiteral("供货商"),
+              {Id(), T("供货商名称"), T("联系人"), T("联系电话"), T("联系地址"), T("备注"), N("我方应付金额")},
+              {},
+              {L({"供货商名称"})}});
+    t.append({QStringLiteral("批发客户资料"),
+              {Id(), T("客户名称"), T("联系人"), T("联系电话"), T("联系地址"), T("备注"), N("我方应收金额")},
+              {},
+              {L({"客户名称"})}});
+    t.append({QStringLiteral("客户类型"), {T("客户类型"), N("折扣率")}, {}, {}});
+    t.append({QStringLiteral("区域"), {T("区域")}, {}, {}});
+    t.append({QStringLiteral("零售会员"),
+              {Id(), T("手工编码"), T("客户姓名"), T("客户类型"), T("客户地区"), T("联系电话"), T("联系地址"),
+               T("客户单位"), T("身份证号"), T("QQ"), T("客户备注"), T("信用等级"), D("生日"), N("生日月"),
+               N("生日日"), T("黑名单"), N("购物次数"), N("购物金额"), N("积分"), N("帐户余额")},
+              {},
+              {L({"手工编码"}), L({"联系电话"}), L({"客户姓名"})}});
+    t.append({QStringLiteral("积分兑换商品"), {T("商品名称"), N("兑换积分")}, {}, {}});
+    t.append({QStringLiteral("积分兑换记录"),
+              {T("客户编号"), T("客户姓名"), T("兑换礼品"), T("备注"), D("兑换日期"), N("兑换积分")},
+              {},
+              {L({"客户编号"})}});
+    t.append({QStringLiteral("充值记录"),
+              {T("客户编号"), T("客户姓名"), T("客户类型"), T("客户地区"), T("联系电话"), N("充值前余额"),
+               N("充值金额"), N("充值后余额"), D("充值时间")},
+              {},
+              {L({"客户编号"}), L({"充值时间"})}});
+    t.append({QStringLiteral("库存总表"),
+              {I("商品编码"), T("库房名称"), T("商品名称"), T("货号"), N("数量")},
+              {L({"商品编码", "库房名称"})},
+              {L({"货号"}), L({"库房名称"})}});
+    t.append({QStringLiteral("库存尺码表"),
+              {I("商品编码"), T("商品尺码"), T("颜色"), T("库房名称"), N("数量")},
+              {L({"商品编码", "商品尺码", "颜色", "库房名称"})},
+              {}});
+    const QVector<Column> docDetail = {T("单据编号"), T("单据类型"), D("填表日期"), T("库房名称"), T("经手员工"),
+                                       I("商品编码"), T("商品名称"), T("货号"), N("数量"), N("进价"), N("金额")};
+    t.append({QStringLiteral("出库入库总表"),
+              {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("库房名称"), N("应付货款"),
+               N("实付货款"), T("经手员工"), T("备注")},
+              {L({"单据编号"})},
+              {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})}});
+    t.append({QStringLiteral("出库入库明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
+    t.append({QStringLiteral("批发明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
+    t.append({QStringLiteral("销售总表"),
+              {T("销售单号"), T("销售辅助单号"), T("销售类型"), D("日期时间"), T("操作员"), T("导购员"),
+               N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
+               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分")},
+              {L({"销售单号"})},
+              {L({"日期时间"}), L({"销售类型", "销售辅助单号"})}});
+    t.append({QStringLiteral("销售明细表"),
+              {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
+               T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),
+               N("金额合计"), N("利润"), N("可退数量"), N("打折"), T("导购员"), T("会员卡号")},
+              {},
+              {L({"销售单号"}), L({"日期时间"}), L({"条形码"})}});
+    return t;
+}
+
+QVector<Table> patchTables()
+{
+    return {{QStringLiteral("命令表"), {T("版本号"), T("数据库"), T("sql语句")}, {}, {L({"数据库", "版本号"})}}};
+}
+
+QVector<Table> scratchTables()
+{
+    return {
+        {QStringLiteral("销售临时表"),
+         {I("商品编码"), T("商品名称"), T("尺码"), T("颜色"), T("商品类别"), N("单价"), N("销售价"), N("数量"),
+          N("折扣率"), N("金额合计")},
+         {},
+         {}},
+        {QStringLiteral("入库临时表"), {T("临时码"), T("商品名称"), T("货号"), I("商品编码"), N("数量")}, {}, {}},
+        {QStringLiteral("入库尺码临时表"),
+         {T("临时码"), T("尺码"), T("颜色"), T("货号"), I("商品编码"), N("数量")},
+         {},
+         {L({"临时码"})}},
+        {QStringLiteral("出库临时表"),
+         {T("临时码"), T("商品名称"), T("货号"), T("商品编码"), N("数量"), N("单价"), N("金额")},
+         {},
+         {}},
+        {QStringLiteral("出库尺码临时表"), {T("临时码"), T("尺码"), T("颜色"), I("商品编码"), N("数量")}, {}, {L({"临时码"})}},
+    };
+}
+
+QString typeOf(ColKind k, DbKind kind)
+{
+    const bool pg = kind == DbKind::Sql;
+    switch (k) {
+    case K::AutoId: return pg ? QStringLiteral("integer generated by default as identity primary key")
+                              : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case K::Text: return pg ? QStringLiteral("varchar(255)") : QStringLiteral("TEXT");
+    case K::NoCaseText: return pg ? QStringLiteral("varchar(255)") : QStringLiteral("TEXT COLLATE NOCASE");
+    case K::Number: return pg ? QStringLiteral("numeric(19,4)") : QStringLiteral("REAL");
+    case K::Integer: return pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case K::DateTime: return pg ? QStringLiteral("timestamp") : QStringLiteral("TEXT");
+    }
+    return {};
+}
+
+}  // namespace
+
+const QVector<Table>& tables(Database which)
+{
+    static const QVector<Table> main = mainTables();
+    static const QVector<Table> patch = patchTables();
+    static const QVector<Table> scratch = scratchTables();
+    switch (which) {
+    case Database::Main: return main;
+    case Database::Patch: return patch;
+    case Database::Scratch: return scratch;
+    }
+    return main;
+}
+
+QStringList ddl(Database which, DbKind kind)
+{
+    QStringList out;
+    const bool pg = kind == DbKind::Sql;
+    int n = 0;
+    for (const Table& t : tables(which)) {
+        QStringList cols;
+        for (const Column& c : t.columns) {
+            QString type = typeOf(c.kind, kind);
+            // Long texts: remarks and upgrade statements.
+            if (pg && (c.name == QLatin1String("sql语句") || c.name.endsWith(QLatin1String("备注"))))
+                type = QStringLiteral("text");
+            cols << c.name + u' ' + type;
+        }
+        QString sql = QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+        if (!pg) sql += QStringLiteral(" strict");
+        out << sql;
+        for (const QStringList& u : t.uniqueKeys)
+            out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(u','));
+        for (const QStringList& i : t.indexes)
+            out << QStringLiteral("create index ix_%1 on %2 (%3)").arg(++n).arg(t.name, i.join(u','));
+    }
+    return out;
+}
+
+void create(Db& db, Database which)
+{
+    Transaction tx(db);
+    for (const QString& s : ddl(which, db.kind())) db.execRaw(s);
+    tx.commit();
+}
+
+}  // namespace sd::schema

@@ -1,0 +1,38 @@
+#pragma once
+// The description of every table of the three databases, and the DDL that
+// the installer generates from it for SQLite and PostgreSQL. The program
+// itself never creates tables; shopdesk-setup and the tests do.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <db.h>
+
+namespace sd::schema {
+
+enum class ColKind { AutoId, Text, NoCaseText, Number, Integer, DateTime };
+
+struct Column {
+    QString name;
+    ColKind kind;
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QVector<QStringList> uniqueKeys;  // each a list of columns
+    QVector<QStringList> indexes;
+};
+
+enum class Database { Main, Patch, Scratch };
+
+const QVector<Table>& tables(Database which);
+// CREATE TABLE and CREATE INDEX statements for one database on one engine.
+QStringList ddl(Database which, DbKind kind);
+// Creates every table and index of `which` in `db`.
+void create(Db& db, Database which);
+
+// The version this build of the program knows, without dots.
+inline const QString CurrentVersion = QStringLiteral("201209170000");
+inline const QString CurrentVersionText = QStringLiteral("2012.09.17.00.00");
+
+}  // namespace sd::schema

@@ -1,0 +1,56 @@
+#include "settings.h"
+
+#include "appcontext.h"
+
+#include <paths.h>
+
+namespace sd {
+
+AppContextData AppContext;
+
+namespace settings {
+
+QString szIniPath() { return Paths::programFile(QStringLiteral("sz.ini")); }
+QString kfIniPath() { return Paths::programFile(QStringLiteral("kf.ini")); }
+QString tsyqIniPath() { return Paths::programFile(QStringLiteral("tsyq.ini")); }
+
+QString read(const SzSetting& s)
+{
+    const QString v = IniFile(szIniPath())
+                          .readString(QString::fromUtf8(s.section), QStringLiteral("类型"), QStringLiteral("default"));
+    return v == QLatin1String("default") ? QString::fromUtf8(s.def) : v;
+}
+
+void write(const SzSetting& s, const QString& value)
+{
+    IniFile(szIniPath()).writeString(QString::fromUtf8(s.section), QStringLiteral("类型"), value);
+}
+
+std::optional<Money> parsePointsDivisor(const QString& text)
+{
+    auto m = Money::tryParse(text);
+    if (!m || *m <= Money(0)) return std::nullopt;
+    return m;
+}
+
+void loadIntoAppContext()
+{
+    AppContext.ReceiptStyle = read(ReceiptStyle);
+    AppContext.PrintCopies = read(PrintCopies);
+    AppContext.CompanyShortName = read(CompanyShortName);
+    AppContext.ContactQQ = read(ContactQQ);
+    AppContext.ContactEmail = read(ContactEmail);
+    AppContext.ContactWeb = read(ContactWeb);
+    AppContext.ContactPhone = read(ContactPhone);
+    AppContext.CompanyFullName = read(CompanyFullName);
+    AppContext.ProgramTitle = read(ProgramTitle);
+    AppContext.ReceiptTitle = read(ReceiptTitle);
+    AppContext.DrawerPort = read(DrawerPort);
+    // A divisor that is no positive number would make every sale fail or
+    // divide by zero; the default keeps the till working.
+    AppContext.PointsDivisor = parsePointsDivisor(read(PointsDivisor)).value_or(Money(1));
+    AppContext.FractionalPoints = read(FractionalPoints) == QLatin1String("是");
+}
+
+}  // namespace settings
+}  // namespace sd

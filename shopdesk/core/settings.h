@@ -1,0 +1,60 @@
+#pragma once
+// sz.ini: the shop's company and receipt settings, one section per setting
+// with the key "类型". A value read as "default" takes the setting's default;
+// an empty stored value stays empty.
+//
+// Besides the sections the settings dialog writes, sz.ini is the home of the
+// values the till needs and nothing else sets:
+//   [小票标题]      ReceiptTitle      receipt heading, default empty
+//   [钱箱接口]      DrawerPort        cash-drawer device, empty = no drawer
+//   [积分金额]      PointsDivisor     money per point, default 1, never 0
+//   [小数积分]      FractionalPoints  "是" keeps fractions of points, default "否"
+//   [初始化密码]    InitPassword      data-initialisation password, default 510468
+//   [下载地址] [升级内容地址] [网站链接]  the main window's web addresses
+#include <QString>
+#include <inifile.h>
+#include <money.h>
+
+namespace sd::settings {
+
+QString szIniPath();
+QString kfIniPath();
+QString tsyqIniPath();
+
+struct SzSetting {
+    const char* section;
+    const char* def;
+};
+
+// The nine values the login reads, in order.
+inline constexpr SzSetting ReceiptStyle{"默认自定义打印报表样式", "样式一"};
+inline constexpr SzSetting PrintCopies{"打印份数", "1"};
+inline constexpr SzSetting CompanyShortName{"公司简称", "青禾"};
+inline constexpr SzSetting ContactQQ{"QQ", "800012345,800054321"};
+inline constexpr SzSetting ContactEmail{"EMAIL", "service@qinghe-soft.example"};
+inline constexpr SzSetting ContactWeb{"网站", "https://www.qinghe-soft.example"};
+inline constexpr SzSetting ContactPhone{"电话", "0571-88880000,13800000000"};
+inline constexpr SzSetting CompanyFullName{"公司全称", "青禾软件开发有限公司"};
+inline constexpr SzSetting ProgramTitle{"程序全称", "青禾店铺收银管理系统"};
+// Homes of the values nothing else sets.
+inline constexpr SzSetting ReceiptTitle{"小票标题", ""};
+inline constexpr SzSetting DrawerPort{"钱箱接口", ""};
+inline constexpr SzSetting PointsDivisor{"积分金额", "1"};
+inline constexpr SzSetting FractionalPoints{"小数积分", "否"};
+inline constexpr SzSetting InitPassword{"初始化密码", "510468"};
+inline constexpr SzSetting DownloadUrl{"下载地址", ""};
+inline constexpr SzSetting UpgradeNotesUrl{"升级内容地址", ""};
+inline constexpr SzSetting WebLinkUrl{"网站链接", ""};
+inline constexpr SzSetting DisplayPort{"顾客显示屏接口", ""};
+inline constexpr SzSetting DisplayBaud{"顾客显示屏速率", "2400"};
+
+QString read(const SzSetting& s);
+void write(const SzSetting& s, const QString& value);  // throws IniError
+
+// Parses a money-per-point text; nullopt for anything not a positive number.
+std::optional<Money> parsePointsDivisor(const QString& text);
+
+// Fills every sz.ini field of AppContext, in the login's order.
+void loadIntoAppContext();
+
+}  // namespace sd::settings

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+namespace sd::skin {
+// Applies skin.skn from the program's folder as the application's style
+// sheet. A missing or unreadable file leaves the default look.
+void load();
+}

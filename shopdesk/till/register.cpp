@@ -1,0 +1,7 @@
+#include <winregistry.h>
+
+namespace sd {
+
+void registerTillWindows() {}
+
+}  // namespace sd

@@ -1,0 +1,170 @@
+// The query layer on both engines: placeholder rewriting, binding, money and
+// dates read back exactly, transactions, errors.
+#include <QtTest>
+#include <dates.h>
+#include <db.h>
+#include <testsupport.h>
+
+using namespace sd;
+
+class TestQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SD_REQUIRE_ENGINE(); }
+
+    void rewrite_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("chinese names") << "select * from t where 商品编码=:商品编码 and 库房名称=:库房名称"
+                                       << "select * from t where 商品编码=? and 库房名称=?"
+                                       << QStringList{"商品编码", "库房名称"};
+        QTest::newRow("name used twice") << "update t set a=:x where b=:x" << "update t set a=? where b=?"
+                                         << QStringList{"x", "x"};
+        QTest::newRow("colon in literal") << "select ':x' as a, \":y\" from t where c=:z"
+                                          << "select ':x' as a, \":y\" from t where c=?" << QStringList{"z"};
+        QTest::newRow("quote escaped in literal") << "select 'it''s :x' where a=:a" << "select 'it''s :x' where a=?"
+                                                  << QStringList{"a"};
+        QTest::newRow("cast is no parameter") << "select a::text from t where b=:b" << "select a::text from t where b=?"
+                                              << QStringList{"b"};
+        QTest::newRow("time literal") << "select '10:30' , :sj1" << "select '10:30' , ?" << QStringList{"sj1"};
+    }
+    void rewrite()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, names);
+        QStringList got;
+        QCOMPARE(Query::rewrite(sql, &got), expected);
+        QCOMPARE(got, names);
+    }
+
+    void bindsAndReadsBack()
+    {
+        test::Shop shop;
+        Query q(shop.main());
+        q.setSql("insert into 商品列表 (货号,商品名称,零售价格,预设进价,数量) values (:h,:n,:p,:p2,:q)");
+        q.bind("h", QString("A'1; drop table 商品列表; --"));
+        q.bind("n", QString("纯棉T恤"));
+        q.bind("p", Money::parse("12.3456"));
+        q.bind("p2", Money::parse("0.1"));
+        q.bind("q", Money(0));
+        QCOMPARE(q.exec(), 1);
+        q.setSql("select * from 商品列表 where 货号=:h");
+        q.bind("h", QString("A'1; drop table 商品列表; --"));
+        q.open();
+        QVERIFY(!q.eof());
+        QCOMPARE(q.str("商品名称"), QString("纯棉T恤"));
+        QCOMPARE(q.money("零售价格"), Money::parse("12.3456"));
+        QCOMPARE(q.money("预设进价").toString(), QString("0.1"));
+        QCOMPARE(q.str("备注"), QString());
+        // sums of many tenths stay exact once read back
+        for (int i = 0; i < 9; ++i) {
+            q.setSql("update 商品列表 set 预设进价=预设进价+:d");
+            q.bind("d", Money::parse("0.1"));
+            q.exec();
+        }
+        QCOMPARE(shop.scalar("select 预设进价 from 商品列表").toString().isEmpty(), false);
+        q.setSql("select sum(预设进价) as cc from 商品列表");
+        q.open();
+        QCOMPARE(q.money("cc").toString(), QString("1"));
+    }
+
+    void refusesTextInNumberColumn()
+    {
+        test::Shop shop;
+        Query q(shop.main());
+        q.setSql("insert into 商品列表 (货号,数量) values ('x', :q)");
+        q.bind("q", QString("abc"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+    }
+
+    void unknownParameterAndField()
+    {
+        test::Shop shop;
+        Query q(shop.main());
+        q.setSql("select * from 商品列表 where id=:id");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        q.setSql("select * from 登陆");
+        q.open();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.value("nope"));
+        // field names match without regard to case on both engines
+        QCOMPARE(q.str("Right1"), QString("11111111111111111111"));
+    }
+
+    void dayRangeIncludesBothMidnights()
+    {
+        test::Shop shop;
+        Query q(shop.main());
+        const QDate d(2026, 12, 16);
+        const QList<QDateTime> moments = {QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(13, 5, 7)),
+                                          QDateTime(d.addDays(1), QTime(0, 0)),
+                                          QDateTime(d.addDays(1), QTime(0, 0, 1)),
+                                          QDateTime(d.addDays(-1), QTime(23, 59, 59))};
+        for (const QDateTime& m : moments) {
+            q.setSql("insert into 销售总表 (销售单号,日期时间,折后金额) values (:n,:t,1)");
+            q.bind("n", Dates::moment(m));
+            q.bind("t", m);
+            q.exec();
+        }
+        q.setSql("select count(*) as cc from 销售总表 where 日期时间 between :sj1 and :sj2");
+        q.bind("sj1", Dates::day(d));
+        q.bind("sj2", Dates::day(d.addDays(1)));
+        q.open();
+        QCOMPARE(q.integer("cc"), 3);
+        q.setSql("select 日期时间 from 销售总表 where 销售单号=:n");
+        q.bind("n", Dates::moment(moments[1]));
+        q.open();
+        QCOMPARE(q.dateTime("日期时间"), moments[1]);
+        QCOMPARE(q.str("日期时间"), QString("2026-12-16 13:05:07"));
+
+        // a date column compared for equality with a day
+        q.setSql("insert into 出库入库总表 (单据编号,填表日期,货单辅助编号) values ('JH1',:d,'2026121601')");
+        q.bind("d", d);
+        q.exec();
+        q.setSql("select max(货单辅助编号) as cc from 出库入库总表 where 填表日期=:填表日期");
+        q.bind("填表日期", Dates::day(d));
+        q.open();
+        QCOMPARE(q.str("cc"), QString("2026121601"));
+    }
+
+    void transactionRollsBackAndNests()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        {
+            Transaction tx(db);
+            execSql(db, "insert into 品牌 (品牌) values ('甲')");
+        }  // no commit
+        QCOMPARE(shop.scalar("select count(*) from 品牌").toInt(), 0);
+        {
+            Transaction tx(db);
+            execSql(db, "insert into 品牌 (品牌) values ('乙')");
+            try {
+                Transaction inner(db);
+                execSql(db, "insert into 登陆 (用户) values ('admin')");  // unique key
+                inner.commit();
+                QFAIL("duplicate operator accepted");
+            } catch (const DbError& e) {
+                QVERIFY2(e.isUniqueViolation(), qPrintable(e.text));
+            }
+            tx.commit();
+        }
+        QCOMPARE(shop.scalar("select count(*) from 品牌").toInt(), 1);
+    }
+
+    void errorCarriesDatabaseMessage()
+    {
+        test::Shop shop;
+        try {
+            execSql(shop.main(), "select * from 没有这个表");
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY(e.text.contains("没有这个表"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "test_query.moc"

@@ -1,0 +1,107 @@
+#include "testsupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <install.h>
+#include <paths.h>
+#include <winregistry.h>
+
+namespace sd::test {
+
+namespace {
+QAtomicInt dbCounter;
+QString env(const char* name, const QString& def = {})
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? def : v;
+}
+}  // namespace
+
+bool usePostgres() { return env("SHOPDESK_TEST_ENGINE") == QLatin1String("pg"); }
+
+bool pgConfigured() { return !env("SHOPDESK_TEST_PGPORT").isEmpty(); }
+
+PgParams pgServer(const QString& database)
+{
+    PgParams p;
+    p.host = env("SHOPDESK_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    p.port = env("SHOPDESK_TEST_PGPORT", QStringLiteral("5432")).toInt();
+    p.user = env("SHOPDESK_TEST_PGUSER", QStringLiteral("postgres"));
+    p.password = env("SHOPDESK_TEST_PGPASSWORD");
+    p.database = database;
+    return p;
+}
+
+QString createPgDatabase()
+{
+    const QString name = QStringLiteral("sdt_%1_%2").arg(QCoreApplication::applicationPid()).arg(dbCounter.fetchAndAddRelaxed(1));
+    Db admin;
+    admin.openPostgres(pgServer());
+    admin.execRaw(QStringLiteral("drop database if exists ") + name);
+    admin.execRaw(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template template0"));
+    return name;
+}
+
+void dropPgDatabase(const QString& name)
+{
+    try {
+        Db admin;
+        admin.openPostgres(pgServer());
+        admin.execRaw(QStringLiteral("drop database if exists ") + name + QStringLiteral(" with (force)"));
+    } catch (const DbError&) {
+        // A leftover database dies with the throwaway server.
+    }
+}
+
+Shop::Shop(bool demo)
+{
+    Paths::setHome(dir_.path());
+    install::createPatchDatabase(file(QStringLiteral("buding.db")));
+    install::createScratchDatabase(file(QStringLiteral("temp.db")));
+    dm_ = std::make_unique<TDM>();
+    dm_->setPatchFile(file(QStringLiteral("buding.db")));
+    dm_->setTempFile(file(QStringLiteral("temp.db")));
+    if (usePostgres()) {
+        pgDb_ = createPgDatabase();
+        dm_->openMainPostgres(pgServer(pgDb_));
+    } else {
+        Db create;
+        create.openSqlite(file(QStringLiteral("data.db")));
+        create.close();
+        dm_->openMainSqlite(file(QStringLiteral("data.db")));
+    }
+    install::createMainSchema(main());
+    install::addAdmin(main(), QStringLiteral("admin"));
+    if (demo) install::loadDemo(main());
+    DM = dm_.get();
+}
+
+Shop::~Shop()
+{
+    windows::reset();
+    if (DM == dm_.get()) DM = nullptr;
+    dm_.reset();
+    if (!pgDb_.isEmpty()) dropPgDatabase(pgDb_);
+    Paths::setHome(QString());
+}
+
+QString Shop::file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+std::unique_ptr<Db> Shop::openAnotherMain()
+{
+    auto db = std::make_unique<Db>();
+    if (usePostgres()) db->openPostgres(pgServer(pgDb_));
+    else db->openExistingSqlite(file(QStringLiteral("data.db")));
+    return db;
+}
+
+QVariant Shop::scalar(const QString& sql, const QVariantMap& params)
+{
+    const DataTable t = selectAll(main(), sql, params);
+    if (t.rows.isEmpty() || t.columns.isEmpty()) return {};
+    return t.rows[0][0];
+}
+
+}  // namespace sd::test

@@ -1,0 +1,60 @@
+#pragma once
+// Fixtures for tests: throwaway installations on SQLite or PostgreSQL.
+//
+// The engine comes from SHOPDESK_TEST_ENGINE ("sqlite" or "pg"; ctest sets it
+// per registration). The PostgreSQL server is the throwaway one that
+// scripts/test.sh starts; it is found through SHOPDESK_TEST_PGHOST,
+// SHOPDESK_TEST_PGPORT, SHOPDESK_TEST_PGUSER and SHOPDESK_TEST_PGPASSWORD.
+#include <QString>
+#include <QTemporaryDir>
+#include <Udm.h>
+#include <db.h>
+#include <memory>
+#include <ui.h>
+
+namespace sd::test {
+
+bool usePostgres();          // engine of this run
+bool pgConfigured();         // a test server is known
+PgParams pgServer(const QString& database = QStringLiteral("postgres"));
+// Creates an empty database on the test server and returns its name.
+QString createPgDatabase();
+void dropPgDatabase(const QString& name);
+
+// A complete installation in a temporary folder: the main database on this
+// run's engine (schema, version row, operator admin with password "admin"),
+// buding.db, temp.db, sz.ini defaults; DM points at it, Paths at the folder.
+class Shop {
+public:
+    explicit Shop(bool demo = false);
+    ~Shop();
+    Shop(const Shop&) = delete;
+    Shop& operator=(const Shop&) = delete;
+
+    QString dir() const { return dir_.path(); }
+    QString file(const QString& name) const;
+    Db& main() { return dm_->ADOConnection1(); }
+    Db& temp() { return dm_->ADOtemp(); }
+    Db& patch() { return dm_->ADObuding(); }
+    TDM& dm() { return *dm_; }
+    QString pgDatabase() const { return pgDb_; }
+    // Opens a second, independent connection to the same main database.
+    std::unique_ptr<Db> openAnotherMain();
+
+    // Values of a one-column, one-row select (for assertions).
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+
+private:
+    QTemporaryDir dir_;
+    QString pgDb_;
+    std::unique_ptr<TDM> dm_;
+};
+
+// Skips the test when it needs PostgreSQL and no server is configured.
+#define SD_REQUIRE_ENGINE()                                                                  \
+    do {                                                                                     \
+        if (::sd::test::usePostgres() && !::sd::test::pgConfigured())                        \
+            QSKIP("no PostgreSQL test server (run scripts/test.sh)");                       \
+    } while (0)
+
+}  // namespace sd::test
