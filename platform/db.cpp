@@ -256,6 +256,10 @@ Query& Query::bind(const QString& name, const QVariant& value)
 {
     QVariant v = value;
     switch (value.typeId()) {
+    case QMetaType::QString:
+        // An empty text is a text, not a null: only bindNull binds NULL.
+        if (value.toString().isNull()) v = QVariant(QStringLiteral(""));
+        break;
     case QMetaType::QDate:
         v = value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Dates::day(value.toDate()));
         break;
@@ -290,6 +294,11 @@ void Query::prepareAndRun()
     q_ = std::make_unique<QSqlQuery>(db_.handle());
     q_->setForwardOnly(true);
     q_->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (names.isEmpty()) {
+        // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
+        if (!q_->exec(text)) throw errorOf(q_->lastError(), sql_);
+        return;
+    }
     if (!q_->prepare(text)) throw errorOf(q_->lastError(), sql_);
     for (const QString& n : names) {
         const auto it = params_.constFind(n.toLower());

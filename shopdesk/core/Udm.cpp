@@ -68,7 +68,7 @@ bool TDM::create()
         return kf.readString(QString::fromUtf8(section), QStringLiteral("值"), QStringLiteral("default"));
     };
     const QString mode = read("运行模式");
-    network_ = mode == QLatin1String("网络版");
+    network_ = mode == QStringLiteral("网络版");
     if (network_) {
         try {
             const QString server = read("服务器");

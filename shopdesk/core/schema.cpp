@@ -166,7 +166,7 @@ QStringList ddl(Database which, DbKind kind)
         for (const Column& c : t.columns) {
             QString type = typeOf(c.kind, kind);
             // Long texts: remarks and upgrade statements.
-            if (pg && (c.name == QLatin1String("sql语句") || c.name.endsWith(QLatin1String("备注"))))
+            if (pg && (c.name == QStringLiteral("sql语句") || c.name.endsWith(QStringLiteral("备注"))))
                 type = QStringLiteral("text");
             cols << c.name + u' ' + type;
         }

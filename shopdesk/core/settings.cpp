@@ -49,7 +49,7 @@ void loadIntoAppContext()
     // A divisor that is no positive number would make every sale fail or
     // divide by zero; the default keeps the till working.
     AppContext.PointsDivisor = parsePointsDivisor(read(PointsDivisor)).value_or(Money(1));
-    AppContext.FractionalPoints = read(FractionalPoints) == QLatin1String("是");
+    AppContext.FractionalPoints = read(FractionalPoints) == QStringLiteral("是");
 }
 
 }  // namespace settings

@@ -1,0 +1,62 @@
+// The installer: a complete installation, refusal to overwrite, owner-only files.
+#include <QtTest>
+#include <QProcess>
+#include <db.h>
+#include <inifile.h>
+#include <install.h>
+#include <password.h>
+
+using namespace sd;
+
+class TestSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void createsADemoInstallation()
+    {
+        QTemporaryDir dir;
+        install::Options o;
+        o.dir = dir.path();
+        o.adminPassword = "起始密码";
+        o.demo = true;
+        install::create(o);
+        for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini", "sz.ini", "skin.skn"})
+            QVERIFY2(QFile::exists(dir.filePath(f)), f);
+        for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini"})
+            QCOMPARE(QFile::permissions(dir.filePath(f)) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                     QFileDevice::Permissions());
+        QCOMPARE(IniFile(dir.filePath("kf.ini")).readString("运行模式", "值", "default"), QString("单机版"));
+
+        Db main;
+        main.openExistingSqlite(dir.filePath("data.db"));
+        const DataTable admin = selectAll(main, "select * from 登陆");
+        QCOMPARE(admin.size(), 1);
+        QVERIFY(password::verify("起始密码", admin.value(0, "密码").toString()));
+        QVERIFY(password::isHash(admin.value(0, "密码").toString()));
+        QCOMPARE(selectAll(main, "select 版本号 from 版本号").value(0, "版本号").toString(), QString("201209170000"));
+        QVERIFY(selectAll(main, "select count(*) as n from 商品列表").value(0, "n").toInt() >= 20);
+        // the three stock levels agree
+        const auto total = [&](const char* sql) { return Money::fromVariant(selectAll(main, sql).value(0, "n")); };
+        QCOMPARE(total("select sum(数量) as n from 库存尺码表"), total("select sum(数量) as n from 库存总表"));
+        QCOMPARE(total("select sum(数量) as n from 库存总表"), total("select sum(数量) as n from 商品列表"));
+        QVERIFY(total("select sum(帐户余额) as n from 零售会员") > Money(0));
+
+        // a second run refuses and keeps the data
+        QVERIFY_THROWS_EXCEPTION(install::InstallError, install::create(o));
+        QCOMPARE(selectAll(main, "select count(*) as n from 登陆").value(0, "n").toInt(), 1);
+    }
+
+    void commandLine()
+    {
+        const QString exe = qEnvironmentVariable("SHOPDESK_BIN_DIR") + "/shopdesk-setup";
+        QProcess p;
+        p.start(exe, {"--help"});
+        QVERIFY(p.waitForFinished());
+        QVERIFY(p.readAllStandardOutput().contains("--admin-password"));
+        p.start(exe, {"--dir", "/tmp/x"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 2);  // no admin password
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "test_setup.moc"

@@ -1,0 +1,154 @@
+// Start-up: the run mode from kf.ini and every failure path.
+#include <QtTest>
+#include <Udm.h>
+#include <inifile.h>
+#include <install.h>
+#include <paths.h>
+#include <scramble.h>
+#include <testsupport.h>
+
+using namespace sd;
+
+namespace {
+
+// A standalone installation in a temporary folder, with kf.ini as the test writes it.
+struct Install {
+    QTemporaryDir dir;
+    ui::Script script;
+    int linkconfStarts = 0;
+    Install()
+    {
+        install::Options o;
+        o.dir = dir.path();
+        o.adminPassword = "admin";
+        install::create(o);
+        QFile::remove(dir.filePath("kf.ini"));
+        Paths::setHome(dir.path());
+        TDM::launchLinkconf = [this] { ++linkconfStarts; };
+    }
+    ~Install() { Paths::setHome(QString()); }
+    void kf(const QString& section, const QString& value)
+    {
+        IniFile(dir.filePath("kf.ini")).writeString(section, "值", value);
+    }
+    void kfRaw(const QByteArray& gbkText)
+    {
+        QFile f(dir.filePath("kf.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(gbkText);
+    }
+};
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void runMode_data()
+    {
+        QTest::addColumn<QByteArray>("kfIni");  // UTF-8 here, written as GBK; empty: no file
+        QTest::addColumn<bool>("network");
+        QTest::newRow("no kf.ini") << QByteArray() << false;
+        QTest::newRow("empty value") << QByteArray("[运行模式]\r\n值=\r\n") << false;
+        QTest::newRow("standalone") << QByteArray("[运行模式]\r\n值=单机版\r\n") << false;
+        QTest::newRow("one character more") << QByteArray("[运行模式]\r\n值=网络版2\r\n") << false;
+        QTest::newRow("written default") << QByteArray("[运行模式]\r\n值=default\r\n") << false;
+        QTest::newRow("network, blanks dropped") << QByteArray("[运行模式]\r\n值= 网络版 \r\n") << true;
+    }
+    void runMode()
+    {
+        QFETCH(QByteArray, kfIni);
+        QFETCH(bool, network);
+        Install in;
+        if (!kfIni.isEmpty()) in.kfRaw(IniFile::toGbk(QString::fromUtf8(kfIni)));
+        TDM dm;
+        const bool started = dm.create();
+        QCOMPARE(dm.networkMode(), network);
+        if (network) {
+            // "服务器" missing: the server is named "default" and the connection fails
+            QVERIFY(!started);
+            QCOMPARE(in.script.texts(), QStringList{"连接失败，请您先进行数据库设置！！"});
+            QCOMPARE(in.linkconfStarts, 1);
+        } else {
+            QVERIFY(started);
+            QVERIFY(dm.ADOConnection1().isOpen());
+            QCOMPARE(in.script.messages.size(), 0);
+            QCOMPARE(in.linkconfStarts, 0);
+        }
+    }
+
+    void standaloneWithoutDatabaseEnds()
+    {
+        Install in;
+        QFile::remove(in.dir.filePath("data.db"));
+        TDM dm;
+        QVERIFY(!dm.create());
+        QCOMPARE(in.script.messages.size(), 1);
+        QVERIFY(in.script.lastText().contains("data.db"));
+        QCOMPARE(in.linkconfStarts, 0);
+    }
+
+    void standaloneWithBrokenDatabaseEnds()
+    {
+        Install in;
+        QFile f(in.dir.filePath("data.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+        f.close();
+        TDM dm;
+        QVERIFY(!dm.create());
+        QCOMPARE(in.script.messages.size(), 1);
+        QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+    }
+
+    void networkConnects()
+    {
+        if (!test::pgConfigured()) QSKIP("no PostgreSQL test server");
+        const QString db = test::createPgDatabase();
+        {
+            Install in;
+            const PgParams p = test::pgServer(db);
+            {
+                Db main;
+                main.openPostgres(p);
+                install::createMainSchema(main);
+            }
+            in.kf("运行模式", "网络版");
+            in.kf("服务器", QString("%1:%2").arg(p.host).arg(p.port));
+            in.kf("数据库名", db);
+            in.kf("用户名", p.user);
+            in.kf("密码", IniFile::fromGbk(ScramblePassword(IniFile::toGbk(p.password))));
+            TDM dm;
+            QVERIFY(dm.create());
+            QVERIFY(dm.networkMode());
+            QCOMPARE(in.script.messages.size(), 0);
+            QCOMPARE(selectAll(dm.ADOConnection1(), "select 版本号 from 版本号").rows.size(), 1);
+
+            // a wrong password: message, linkconf, end
+            in.kf("密码", IniFile::fromGbk(ScramblePassword("wrong")));
+            TDM dm2;
+            QVERIFY(!dm2.create());
+            QCOMPARE(in.script.lastText(), QString("连接失败，请您先进行数据库设置！！"));
+            QCOMPARE(in.linkconfStarts, 1);
+        }
+        test::dropPgDatabase(db);
+    }
+
+    void upgradeErrorIsShownAndStartGoesOn()
+    {
+        Install in;
+        {
+            Db main;
+            main.openExistingSqlite(in.dir.filePath("data.db"));
+            main.execRaw("drop table 版本号");
+        }
+        TDM dm;
+        QVERIFY(dm.create());
+        QCOMPARE(in.script.messages.size(), 1);
+        QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+        QVERIFY(in.script.lastText().contains("版本号"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

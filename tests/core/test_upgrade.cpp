@@ -1,0 +1,124 @@
+// The schema upgrade from buding.db, on both engines.
+#include <QtTest>
+#include <QFile>
+#include <Udm.h>
+#include <applog.h>
+#include <testsupport.h>
+
+using namespace sd;
+
+namespace {
+
+struct Fixture {
+    test::Shop shop;
+    QString kind = shop.main().kindName();
+    QString other = kind == "sql" ? "access" : "sql";
+
+    Fixture()
+    {
+        execSql(shop.patch(), "delete from 命令表");
+        execSql(shop.main(), "create table 升级记录 (说明 varchar(50))");
+    }
+    void command(const QString& version, const QString& db, const QString& sql)
+    {
+        execSql(shop.patch(), "insert into 命令表 (版本号,数据库,sql语句) values (:v,:d,:s)",
+                {{"v", version}, {"d", db}, {"s", sql}});
+    }
+    void recordStep(const QString& version, const QString& db, const QString& text)
+    {
+        command(version, db, QString("insert into 升级记录 (说明) values ('%1')").arg(text));
+    }
+    void setCurrent(const QString& v)
+    {
+        execSql(shop.main(), "delete from 版本号");
+        if (!v.isNull()) execSql(shop.main(), "insert into 版本号 (版本号) values (:v)", {{"v", v}});
+    }
+    QStringList steps()
+    {
+        QStringList out;
+        for (const auto& r : selectAll(shop.main(), "select 说明 from 升级记录 order by 说明").rows) out << r[0].toString();
+        return out;
+    }
+    QStringList versionRows()
+    {
+        QStringList out;
+        for (const auto& r : selectAll(shop.main(), "select 版本号 from 版本号").rows) out << r[0].toString();
+        return out;
+    }
+    QStringList run() { return upgradeSchema(shop.main(), shop.patch(), kind); }
+};
+
+}  // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SD_REQUIRE_ENGINE(); }
+
+    void pendingRange_data()
+    {
+        QTest::addColumn<QString>("current");  // null: empty version table
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("older runs the newer steps") << "201201010000" << QStringList{"b", "c"} << "201209170000";
+        QTest::newRow("equal runs nothing") << "201209170000" << QStringList{} << "201209170000";
+        QTest::newRow("newer database is set back") << "201301010000" << QStringList{} << "201209170000";
+        QTest::newRow("empty table runs everything") << QString() << QStringList{"a", "b", "c"} << "201209170000";
+        QTest::newRow("dots are removed") << "2012.01.01.00.00" << QStringList{"b", "c"} << "201209170000";
+    }
+    void pendingRange()
+    {
+        QFETCH(QString, current);
+        QFETCH(QStringList, ran);
+        QFETCH(QString, recorded);
+        Fixture f;
+        f.recordStep("201101010000", f.kind, "a");
+        f.recordStep("201205010000", f.kind, "b");
+        f.recordStep("201209170000", f.kind, "c");
+        f.recordStep("201205010000", f.other, "other kind");
+        f.setCurrent(current);
+        f.run();
+        QCOMPARE(f.steps(), ran);
+        QCOMPARE(f.versionRows(), QStringList{recorded});
+    }
+
+    void noRowsOfTheKindRecordsEmpty()
+    {
+        Fixture f;
+        f.recordStep("201205010000", f.other, "other kind");
+        f.setCurrent("201101010000");
+        QVERIFY(f.run().isEmpty());
+        QCOMPARE(f.steps(), QStringList{});
+        QCOMPARE(f.versionRows(), QStringList{""});
+    }
+
+    void failingStatementIsSkipped()
+    {
+        Fixture f;
+        f.recordStep("201201010001", f.kind, "x");
+        f.command("201201010002", f.kind, "alter table 没有这个表 add 列 int");
+        f.recordStep("201201010003", f.kind, "z");
+        f.setCurrent("201101010000");
+        QFile::remove(AppLog::fileName());
+        const QStringList notes = f.run();
+        QCOMPARE(f.steps(), (QStringList{"x", "z"}));
+        QCOMPARE(f.versionRows(), QStringList{"201201010003"});
+        QCOMPARE(notes.size(), 3);
+        QVERIFY(notes[0].startsWith("成功执行："));
+        QVERIFY(notes[1].startsWith("失败：alter table 没有这个表"));
+        QFile log(AppLog::fileName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains("失败：alter table 没有这个表"));
+    }
+
+    void startupShowsErrorsOutsideTheProtectionAndGoesOn()
+    {
+        Fixture f;
+        execSql(f.shop.main(), "drop table 版本号");
+        ui::Script s;
+        QVERIFY_THROWS_EXCEPTION(DbError, f.run());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "test_upgrade.moc"
