@@ -2,7 +2,9 @@
 
 #include "appcontext.h"
 
+#include <escpos.h>
 #include <paths.h>
+#include <report.h>
 
 namespace sd {
 
@@ -31,6 +33,28 @@ std::optional<Money> parsePointsDivisor(const QString& text)
     auto m = Money::tryParse(text);
     if (!m || *m <= Money(0)) return std::nullopt;
     return m;
+}
+
+QStringList receiptStyles()
+{
+    return {QStringLiteral("样式一"), QStringLiteral("样式二"), QStringLiteral("样式三"),
+            QStringLiteral("样式四"), QStringLiteral("样式五"), QStringLiteral("样式六")};
+}
+
+QString receiptTemplateFile(const QString& style)
+{
+    const int i = receiptStyles().indexOf(style);
+    return i < 0 ? QString() : Paths::programFile(QStringLiteral("自定义报表%1.sdr").arg(i + 1));
+}
+
+report::PrinterTarget receiptPrinter()
+{
+    report::PrinterTarget t;
+    t.kind = read(ReceiptPrinterKind) == QLatin1String("ESC/POS") ? report::PrinterTarget::EscPos
+                                                                  : report::PrinterTarget::System;
+    t.name = read(ReceiptPrinter).trimmed();
+    t.dots = escpos::dotsForPaperWidth(read(ReceiptPaperWidth).toInt());
+    return t;
 }
 
 void loadIntoAppContext()

@@ -15,6 +15,10 @@
 #include <inifile.h>
 #include <money.h>
 
+namespace sd::report {
+struct PrinterTarget;
+}
+
 namespace sd::settings {
 
 QString szIniPath();
@@ -47,12 +51,23 @@ inline constexpr SzSetting UpgradeNotesUrl{"升级内容地址", ""};
 inline constexpr SzSetting WebLinkUrl{"网站链接", ""};
 inline constexpr SzSetting DisplayPort{"顾客显示屏接口", ""};
 inline constexpr SzSetting DisplayBaud{"顾客显示屏速率", "2400"};
+// The receipt printer: a system printer (empty name: the default one) or an
+// ESC/POS thermal printer on a device path, with its paper width in mm.
+inline constexpr SzSetting ReceiptPrinterKind{"小票打印方式", "系统打印机"};  // or "ESC/POS"
+inline constexpr SzSetting ReceiptPrinter{"小票打印机", ""};
+inline constexpr SzSetting ReceiptPaperWidth{"小票纸宽", "58"};  // "58" or "80"
 
 QString read(const SzSetting& s);
 void write(const SzSetting& s, const QString& value);  // throws IniError
 
 // Parses a money-per-point text; nullopt for anything not a positive number.
 std::optional<Money> parsePointsDivisor(const QString& text);
+
+// The six receipt styles and their template files beside the program.
+QStringList receiptStyles();                            // "样式一" … "样式六"
+QString receiptTemplateFile(const QString& style);      // empty for an unknown style
+// Where receipts are printed, from the three receipt printer settings.
+report::PrinterTarget receiptPrinter();
 
 // Fills every sz.ini field of AppContext, in the login's order.
 void loadIntoAppContext();

@@ -1,0 +1,553 @@
+#include "report.h"
+
+#include "escpos.h"
+#include "money.h"
+#include "reportcodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextStream>
+#include <cmath>
+
+namespace sd::report {
+
+// ---- template text ---------------------------------------------------------
+
+namespace {
+
+struct Token {
+    QString key;    // empty for a bare quoted text
+    QString value;
+    bool hasValue = false;
+};
+
+QString readQuoted(const QString& line, int& i, int lineNo)
+{
+    QString out;
+    ++i;  // opening quote
+    for (; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('"')) {
+            ++i;
+            return out;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            const QChar n = line[++i];
+            out += n == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : n;
+        } else {
+            out += c;
+        }
+    }
+    throw ReportError(QStringLiteral("小票模板第 %1 行：引号没有结束").arg(lineNo));
+}
+
+QVector<Token> tokenize(const QString& line, int lineNo)
+{
+    QVector<Token> tokens;
+    int i = 0;
+    while (i < line.size()) {
+        if (line[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        if (line[i] == QLatin1Char('#')) break;
+        Token t;
+        if (line[i] == QLatin1Char('"')) {
+            t.value = readQuoted(line, i, lineNo);
+            t.hasValue = true;
+        } else {
+            while (i < line.size() && !line[i].isSpace() && line[i] != QLatin1Char('=')) t.key += line[i++];
+            if (i < line.size() && line[i] == QLatin1Char('=')) {
+                ++i;
+                t.hasValue = true;
+                if (i < line.size() && line[i] == QLatin1Char('"')) {
+                    t.value = readQuoted(line, i, lineNo);
+                } else {
+                    while (i < line.size() && !line[i].isSpace()) t.value += line[i++];
+                }
+            }
+        }
+        tokens << t;
+    }
+    return tokens;
+}
+
+class Statement {
+public:
+    Statement(QVector<Token> tokens, int lineNo) : tokens_(std::move(tokens)), line_(lineNo) {}
+
+    QString keyword() const { return tokens_.isEmpty() ? QString() : tokens_[0].key; }
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw ReportError(QStringLiteral("小票模板第 %1 行：%2").arg(line_).arg(what));
+    }
+    const Token* find(const QString& key) const
+    {
+        for (int i = 1; i < tokens_.size(); ++i)
+            if (tokens_[i].key == key) return &tokens_[i];
+        return nullptr;
+    }
+    bool flag(const QString& key) const { return find(key) != nullptr; }
+    double number(const QString& key, double def) const
+    {
+        const Token* t = find(key);
+        if (!t) return def;
+        bool ok = false;
+        const double v = t->value.toDouble(&ok);
+        if (!ok || !t->hasValue || v < 0 || !std::isfinite(v)) fail(QStringLiteral("%1 的值“%2”不是有效的数").arg(key, t->value));
+        return v;
+    }
+    QString word(const QString& key, const QString& def) const
+    {
+        const Token* t = find(key);
+        return t ? t->value : def;
+    }
+    // The bare quoted text of an item, or its text= attribute.
+    QString content() const
+    {
+        for (int i = 1; i < tokens_.size(); ++i)
+            if (tokens_[i].key.isEmpty()) return tokens_[i].value;
+        return word(QStringLiteral("text"), QString());
+    }
+    QString second() const { return tokens_.size() > 1 ? tokens_[1].key : QString(); }
+    void allow(std::initializer_list<const char*> keys, bool bare) const
+    {
+        for (int i = 1; i < tokens_.size(); ++i) {
+            const Token& t = tokens_[i];
+            if (t.key.isEmpty()) {
+                if (!bare) fail(QStringLiteral("这里不能有文字"));
+                continue;
+            }
+            bool known = false;
+            for (const char* k : keys) known = known || t.key == QLatin1String(k);
+            if (!known) fail(QStringLiteral("不认识的属性“%1”").arg(t.key));
+        }
+    }
+
+private:
+    QVector<Token> tokens_;
+    int line_;
+};
+
+QFont fontFrom(const Statement& s, const QFont& base)
+{
+    QFont f = base;
+    const QString family = s.word(QStringLiteral("font"), s.word(QStringLiteral("family"), QString()));
+    if (!family.isEmpty()) f.setFamily(family);
+    const double size = s.number(QStringLiteral("size"), f.pointSizeF());
+    if (size <= 0) s.fail(QStringLiteral("字号必须大于 0"));
+    f.setPointSizeF(size);
+    if (s.flag(QStringLiteral("bold"))) f.setBold(true);
+    if (s.flag(QStringLiteral("italic"))) f.setItalic(true);
+    return f;
+}
+
+Qt::Alignment alignmentFrom(const Statement& s)
+{
+    Qt::Alignment a;
+    const QString h = s.word(QStringLiteral("align"), QStringLiteral("left"));
+    if (h == QLatin1String("left")) a = Qt::AlignLeft;
+    else if (h == QLatin1String("center")) a = Qt::AlignHCenter;
+    else if (h == QLatin1String("right")) a = Qt::AlignRight;
+    else s.fail(QStringLiteral("align 只能是 left、center 或 right"));
+    const QString v = s.word(QStringLiteral("valign"), QStringLiteral("top"));
+    if (v == QLatin1String("top")) a |= Qt::AlignTop;
+    else if (v == QLatin1String("middle")) a |= Qt::AlignVCenter;
+    else if (v == QLatin1String("bottom")) a |= Qt::AlignBottom;
+    else s.fail(QStringLiteral("valign 只能是 top、middle 或 bottom"));
+    return a;
+}
+
+}  // namespace
+
+Template Template::parse(const QString& text)
+{
+    Template t;
+    t.font = QFont(QStringLiteral("Noto Sans CJK SC"));
+    t.font.setPointSizeF(9);
+    bool havePage = false;
+    Band* current = nullptr;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const Statement s(tokenize(lines[n], n + 1), n + 1);
+        const QString kw = s.keyword();
+        if (kw.isEmpty()) continue;
+        if (kw == QLatin1String("page")) {
+            s.allow({"width", "height", "margin"}, false);
+            t.width = s.number(QStringLiteral("width"), 0);
+            t.height = s.number(QStringLiteral("height"), 0);
+            if (t.width <= 0 || t.height <= 0) s.fail(QStringLiteral("页面需要宽度 width 和高度 height"));
+            const QStringList m = s.word(QStringLiteral("margin"), QStringLiteral("0")).split(QLatin1Char(','));
+            QVector<double> v;
+            for (const QString& part : m) {
+                bool ok = false;
+                const double d = part.trimmed().toDouble(&ok);
+                if (!ok || d < 0) s.fail(QStringLiteral("页边距“%1”不是有效的数").arg(part));
+                v << d;
+            }
+            if (v.size() == 1) t.margins = QMarginsF(v[0], v[0], v[0], v[0]);
+            else if (v.size() == 4) t.margins = QMarginsF(v[0], v[1], v[2], v[3]);
+            else s.fail(QStringLiteral("页边距写一个数或四个数（左,上,右,下）"));
+            havePage = true;
+        } else if (kw == QLatin1String("font")) {
+            s.allow({"family", "font", "size", "bold", "italic"}, false);
+            t.font = fontFrom(s, t.font);
+        } else if (kw == QLatin1String("band")) {
+            s.allow({"title", "detail", "summary", "height"}, false);
+            Band b;
+            const QString kind = s.second();
+            if (kind == QLatin1String("title")) b.kind = Band::Title;
+            else if (kind == QLatin1String("detail")) b.kind = Band::Detail;
+            else if (kind == QLatin1String("summary")) b.kind = Band::Summary;
+            else s.fail(QStringLiteral("区域只能是 title、detail 或 summary"));
+            if (t.band(b.kind)) s.fail(QStringLiteral("区域 %1 重复").arg(kind));
+            if (!t.bands.isEmpty() && t.bands.last().kind > b.kind)
+                s.fail(QStringLiteral("区域的次序是 title、detail、summary"));
+            b.height = s.number(QStringLiteral("height"), 0);
+            t.bands << b;
+            current = &t.bands.last();
+        } else if (kw == QLatin1String("text") || kw == QLatin1String("line") || kw == QLatin1String("barcode") ||
+                   kw == QLatin1String("qrcode")) {
+            if (!current) s.fail(QStringLiteral("项目前面需要一行 band"));
+            Item it;
+            it.x = s.number(QStringLiteral("x"), 0);
+            it.y = s.number(QStringLiteral("y"), 0);
+            it.w = s.number(QStringLiteral("w"), 0);
+            it.h = s.number(QStringLiteral("h"), 0);
+            if (kw == QLatin1String("text")) {
+                s.allow({"x", "y", "w", "h", "size", "bold", "italic", "font", "family", "align", "valign", "wrap", "text"},
+                        true);
+                it.kind = Item::Text;
+                it.font = fontFrom(s, t.font);
+                it.align = alignmentFrom(s);
+                it.wrap = s.flag(QStringLiteral("wrap"));
+                it.text = s.content();
+            } else if (kw == QLatin1String("line")) {
+                s.allow({"x", "y", "w", "h", "pen", "dash"}, false);
+                it.kind = Item::Line;
+                it.pen = s.number(QStringLiteral("pen"), 0.5);
+                it.dash = s.flag(QStringLiteral("dash"));
+            } else if (kw == QLatin1String("barcode")) {
+                s.allow({"x", "y", "w", "h", "text"}, true);
+                it.kind = Item::Barcode;
+                it.text = s.content();
+                if (it.w <= 0 || it.h <= 0) s.fail(QStringLiteral("条码需要宽度 w 和高度 h"));
+            } else {
+                s.allow({"x", "y", "size", "text"}, true);
+                it.kind = Item::QrCode;
+                it.text = s.content();
+                it.w = it.h = s.number(QStringLiteral("size"), 0);
+                if (it.w <= 0) s.fail(QStringLiteral("二维码需要边长 size"));
+            }
+            current->items << it;
+        } else {
+            s.fail(QStringLiteral("不认识的语句“%1”").arg(kw));
+        }
+    }
+    if (!havePage && !t.bands.isEmpty()) throw ReportError(QStringLiteral("小票模板缺少 page 行（页面大小）"));
+    return t;
+}
+
+Template Template::load(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("无法读取小票模板“%1”：%2").arg(QFileInfo(file).fileName(), f.errorString()));
+    try {
+        return parse(QString::fromUtf8(f.readAll()));
+    } catch (const ReportError& e) {
+        throw ReportError(QFileInfo(file).fileName() + QStringLiteral("：") + e.text);
+    }
+}
+
+const Band* Template::band(Band::Kind kind) const
+{
+    for (const Band& b : bands)
+        if (b.kind == kind) return &b;
+    return nullptr;
+}
+
+// ---- filling and layout ----------------------------------------------------
+
+QString fillFields(const QString& text, const std::function<QString(const QString&)>& lookup)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('[')) {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('[')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const int end = text.indexOf(QLatin1Char(']'), i + 1);
+        if (end < 0) {
+            out += text.mid(i);
+            break;
+        }
+        if (lookup) out += lookup(text.mid(i + 1, end - i - 1));
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+
+QString cellText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money::fromVariant(v).toString();
+    default:
+        return v.toString();
+    }
+}
+
+}  // namespace
+
+Prepared prepare(const Template& t, const Data& data)
+{
+    Prepared p;
+    p.pageSize = QSizeF(t.width, t.height);
+    p.pages.resize(1);
+    const double top = t.margins.top();
+    const double bottom = t.height - t.margins.bottom();
+    double y = top;
+    auto place = [&](const Band& band, const std::function<QString(const QString&)>& lookup) {
+        if (y + band.height > bottom && y > top) {
+            p.pages.append(QVector<Placed>());
+            y = top;
+        }
+        for (const Item& it : band.items) {
+            Placed placed{it, QString(), QPointF(t.margins.left() + it.x, y + it.y)};
+            if (it.kind != Item::Line) placed.value = fillFields(it.text, lookup);
+            p.pages.last() << placed;
+        }
+        y += band.height;
+    };
+    auto variable = [&](const QString& name) { return data.variable ? data.variable(name) : QString(); };
+    if (const Band* b = t.band(Band::Title)) place(*b, variable);
+    if (const Band* b = t.band(Band::Detail))
+        for (int row = 0; row < data.lines.size(); ++row)
+            place(*b, [&](const QString& name) {
+                const int col = data.lines.column(name);
+                if (col >= 0) return cellText(data.lines.rows[row].value(col));
+                if (name == QLatin1String("序号")) return QString::number(row + 1);
+                return variable(name);
+            });
+    if (const Band* b = t.band(Band::Summary)) place(*b, variable);
+    return p;
+}
+
+QStringList Prepared::texts(int page) const
+{
+    QStringList out;
+    if (page < 0 || page >= pages.size()) return out;
+    for (const Placed& pl : pages[page])
+        if (pl.item.kind == Item::Text) out << pl.value;
+    return out;
+}
+
+namespace {
+
+// Font sizes in points regardless of the device's resolution: the painter
+// is already scaled to points.
+QFont deviceFont(const QFont& f, const QPainter& painter, bool crisp)
+{
+    QFont out = f;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    out.setPointSizeF(f.pointSizeF() * 72.0 / (dpi > 0 ? dpi : 72));
+    if (crisp) out.setStyleStrategy(QFont::NoAntialias);
+    return out;
+}
+
+// Width of one module in points, a whole number of device pixels where the
+// device is coarse (thermal heads), so that all bars come out equal.
+double moduleSize(const QPainter& painter, double available, int modules)
+{
+    const double pixelsPerPoint = painter.worldTransform().m11();
+    double m = available / modules;
+    if (pixelsPerPoint > 0 && pixelsPerPoint < 8) {
+        const double px = std::floor(m * pixelsPerPoint);
+        if (px >= 1) m = px / pixelsPerPoint;
+    }
+    return m;
+}
+
+void paintItem(QPainter& painter, const Placed& pl, const QSizeF& pageSize, bool crisp)
+{
+    const Item& it = pl.item;
+    painter.setPen(Qt::black);
+    switch (it.kind) {
+    case Item::Text: {
+        const QFont f = deviceFont(it.font, painter, crisp);
+        painter.setFont(f);
+        const double w = it.w > 0 ? it.w : pageSize.width() - pl.origin.x();
+        const double h = it.h > 0 ? it.h : QFontMetricsF(f, painter.device()).height();
+        int flags = int(it.align);
+        if (it.wrap) flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
+        painter.drawText(QRectF(pl.origin, QSizeF(w, h)), flags, pl.value);
+        break;
+    }
+    case Item::Line: {
+        QPen pen(Qt::black, it.pen, it.dash ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawLine(pl.origin, pl.origin + QPointF(it.w, it.h));
+        break;
+    }
+    case Item::Barcode: {
+        const QVector<int> widths = codes::code128(pl.value);
+        if (widths.isEmpty()) break;
+        int modules = 0;
+        for (int w : widths) modules += w;
+        const double m = moduleSize(painter, it.w, modules);
+        double x = pl.origin.x() + (it.w - m * modules) / 2;
+        for (int i = 0; i < widths.size(); ++i) {
+            if (i % 2 == 0) painter.fillRect(QRectF(x, pl.origin.y(), m * widths[i], it.h), Qt::black);
+            x += m * widths[i];
+        }
+        break;
+    }
+    case Item::QrCode: {
+        const auto matrix = codes::qrCode(pl.value.toUtf8());
+        if (matrix.isEmpty()) break;
+        const int n = int(matrix.size());
+        const double m = moduleSize(painter, it.w, n);
+        const QPointF o = pl.origin + QPointF((it.w - m * n) / 2, (it.w - m * n) / 2);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if (matrix[y][x]) painter.fillRect(QRectF(o.x() + x * m, o.y() + y * m, m, m), Qt::black);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void Prepared::paint(QPainter& painter, int page) const
+{
+    if (page < 0 || page >= pages.size()) return;
+    const bool crisp = !painter.testRenderHint(QPainter::TextAntialiasing);
+    for (const Placed& pl : pages[page]) paintItem(painter, pl, pageSize, crisp);
+}
+
+namespace {
+
+QImage renderImage(const Prepared& p, int page, int widthPx, bool crisp)
+{
+    if (p.pageSize.width() <= 0 || widthPx <= 0) return {};
+    const double scale = widthPx / p.pageSize.width();
+    QImage img(widthPx, std::max(1, int(std::lround(p.pageSize.height() * scale))), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(scale * 72 / 0.0254));
+    img.setDotsPerMeterX(dotsPerMeter);
+    img.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing, !crisp);
+    painter.setRenderHint(QPainter::TextAntialiasing, !crisp);
+    painter.scale(scale, scale);
+    p.paint(painter, page);
+    return img;
+}
+
+}  // namespace
+
+QImage Prepared::image(int page, int widthPx) const { return renderImage(*this, page, widthPx, false); }
+
+// ---- output ----------------------------------------------------------------
+
+namespace {
+
+QString g_redirect;
+
+void paintPages(const Prepared& report, QPagedPaintDevice& device, QPainter& painter, double resolution)
+{
+    painter.scale(resolution / 72.0, resolution / 72.0);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0) device.newPage();
+        report.paint(painter, i);
+    }
+}
+
+QPageSize pageSizeOf(const Prepared& report)
+{
+    return QPageSize(report.pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+void writePdf(const Prepared& report, const QString& file)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(300);
+    writer.setPageSize(pageSizeOf(report));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("shopdesk"));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw ReportError(QStringLiteral("无法写入文件“%1”").arg(file));
+    paintPages(report, writer, painter, writer.resolution());
+    if (!painter.end()) throw ReportError(QStringLiteral("无法写入文件“%1”").arg(file));
+}
+
+void setPrintRedirect(const QString& folder) { g_redirect = folder; }
+
+QString printRedirect()
+{
+    if (!g_redirect.isEmpty()) return g_redirect;
+    return qEnvironmentVariable("SHOPDESK_PRINT_TO_PDF");
+}
+
+void print(const Prepared& report, const PrinterTarget& target)
+{
+    if (report.pageCount() == 0 || report.pageSize.isEmpty()) return;
+    if (target.kind == PrinterTarget::EscPos) {
+        if (target.name.trimmed().isEmpty()) throw ReportError(QStringLiteral("没有设置小票打印机的接口"));
+        QByteArray job;
+        for (int i = 0; i < report.pageCount(); ++i)
+            job += escpos::rasterJob(renderImage(report, i, target.dots, true));
+        try {
+            escpos::writeDevice(target.name, job);
+        } catch (const DeviceError& e) {
+            throw ReportError(QStringLiteral("小票打印机“%1”无法打印：%2").arg(target.name, e.text));
+        }
+        return;
+    }
+    const QString folder = printRedirect();
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        int n = 1;
+        while (dir.exists(QStringLiteral("print-%1.pdf").arg(n, 3, 10, QLatin1Char('0')))) ++n;
+        writePdf(report, dir.filePath(QStringLiteral("print-%1.pdf").arg(n, 3, 10, QLatin1Char('0'))));
+        return;
+    }
+    const QPrinterInfo info = target.name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(target.name);
+    if (info.isNull()) {
+        throw ReportError(target.name.isEmpty() ? QStringLiteral("没有默认打印机，小票无法打印。")
+                                                : QStringLiteral("找不到打印机“%1”，小票无法打印。").arg(target.name));
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(report));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setDocName(QStringLiteral("小票"));
+    QPainter painter;
+    if (!painter.begin(&printer)) throw ReportError(QStringLiteral("打印机“%1”无法打印。").arg(info.printerName()));
+    paintPages(report, printer, painter, printer.resolution());
+    if (!painter.end()) throw ReportError(QStringLiteral("打印机“%1”无法打印。").arg(info.printerName()));
+}
+
+}  // namespace sd::report

@@ -1,0 +1,129 @@
+#pragma once
+// Receipt and report templates: a text format of our own, the layout of a
+// template filled with values, and its output to PDF, to images and to
+// printers (system printers and ESC/POS thermal printers).
+//
+// A template is plain text, one statement per line ("#" starts a comment):
+//
+//   page width=164 height=300 margin=6,8,6,8      size in points (1/72 inch)
+//   font family="Noto Sans CJK SC" size=8         the default font
+//   band title height=90                          printed once at the top
+//   text x=0 y=0 w=152 h=18 size=12 bold align=center "[小票标题]"
+//   line x=0 y=40 w=152 pen=0.5 dash              from (x,y) to (x+w,y+h)
+//   band detail height=28                         once per ticket line
+//   text x=0 y=0 w=100 wrap "[商品名称]"
+//   band summary height=120                       once after the lines
+//   barcode x=0 y=60 w=152 h=28 "[小票编号]"      Code 128
+//   qrcode x=50 y=60 size=52 "[小票编号]"
+//
+// Coordinates are relative to the band's top-left corner inside the page
+// margins. In the text of an item, "[name]" is replaced by the value of the
+// variable `name` (in the detail band first by the ticket line's column of
+// that name, and "[序号]" by the line number); unknown names print empty and
+// "[[" prints "[". Text attributes: w, h, size, bold, italic, font="family",
+// align=left|center|right, valign=top|middle|bottom, wrap.
+#include <QFont>
+#include <QImage>
+#include <QMarginsF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <db.h>
+#include <functional>
+#include <stdexcept>
+
+class QPainter;
+
+namespace sd::report {
+
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
+    QString text;
+};
+
+struct Item {
+    enum Kind { Text, Line, Barcode, QrCode };
+    Kind kind = Text;
+    double x = 0, y = 0, w = 0, h = 0;
+    QString text;           // with [name] fields
+    QFont font;             // text items
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool wrap = false;
+    double pen = 0.5;       // lines
+    bool dash = false;
+};
+
+struct Band {
+    enum Kind { Title, Detail, Summary };
+    Kind kind = Title;
+    double height = 0;
+    QVector<Item> items;
+};
+
+struct Template {
+    double width = 0, height = 0;  // points
+    QMarginsF margins;
+    QFont font;
+    QVector<Band> bands;           // in the order title, detail, summary; each optional
+
+    // Parses template text; throws ReportError naming the line at fault.
+    static Template parse(const QString& text);
+    // Reads a template file (UTF-8); throws ReportError.
+    static Template load(const QString& file);
+    const Band* band(Band::Kind kind) const;
+};
+
+// What a template is filled with.
+struct Data {
+    std::function<QString(const QString& name)> variable;  // may be empty
+    DataTable lines;                                      // the detail band's rows
+};
+
+// One piece of output, placed on a page (points, page coordinates).
+struct Placed {
+    Item item;
+    QString value;   // text with its fields filled in
+    QPointF origin;  // top-left of the item on the page
+};
+
+// A template filled with data and laid out on pages.
+class Prepared {
+public:
+    QSizeF pageSize;  // points
+    QVector<QVector<Placed>> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every filled text of a page, in layout order (for checks and search).
+    QStringList texts(int page = 0) const;
+    // Paints one page; the painter's coordinates are points.
+    void paint(QPainter& painter, int page) const;
+    // A page as an image of `widthPx` pixels across, white background.
+    QImage image(int page, int widthPx) const;
+};
+
+// Lays the bands out: title, one detail band per line, summary. A band that
+// no longer fits below the previous one starts a new page.
+Prepared prepare(const Template& t, const Data& data);
+
+// Fills the fields of one text.
+QString fillFields(const QString& text, const std::function<QString(const QString&)>& lookup);
+
+// Output.
+void writePdf(const Prepared& report, const QString& file);  // throws ReportError
+
+struct PrinterTarget {
+    enum Kind { System, EscPos };
+    Kind kind = System;
+    QString name;     // system printer (empty: the default one) or device path
+    int dots = 384;   // ESC/POS: dots across the print head
+};
+// Prints every page without a dialog; throws ReportError (no printer, device
+// error). When output is redirected (setPrintRedirect or the environment
+// variable SHOPDESK_PRINT_TO_PDF naming a folder), system printing writes
+// numbered PDF files into that folder instead.
+void print(const Prepared& report, const PrinterTarget& target);
+void setPrintRedirect(const QString& folder);
+QString printRedirect();
+
+}  // namespace sd::report

@@ -1,0 +1,19 @@
+#pragma once
+// Machine-readable codes for receipts: Code 128 bar codes and QR codes.
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace sd::report::codes {
+
+// Code 128 as module widths, bar first, alternating bar and space (start
+// symbol, data, check symbol, stop). Digits use code set C, other printable
+// ASCII code set B. Empty for an empty text or characters outside ASCII.
+QVector<int> code128(const QString& text);
+
+// A QR code (byte mode, error correction level M, versions 1 to 6, up to 106
+// bytes) as rows of dark (true) and light modules, without the quiet zone.
+// Empty when the data is empty or too long.
+QVector<QVector<bool>> qrCode(const QByteArray& data);
+
+}  // namespace sd::report::codes

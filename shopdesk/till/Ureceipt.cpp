@@ -1,0 +1,55 @@
+#include "Ureceipt.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <appcontext.h>
+#include <report.h>
+#include <reportpreview.h>
+#include <settings.h>
+#include <ui.h>
+
+namespace sd::till {
+
+namespace {
+
+// Each line beyond the first makes the page this much (points) longer.
+constexpr double GrowthPerLine = 112;
+
+}  // namespace
+
+void printReceipt(QWidget* parent, const ReceiptData& data, bool preview)
+{
+    // Like a report component on the till: it keeps the last template it
+    // loaded when the chosen style has no file.
+    static report::Template current;
+    const QString file = settings::receiptTemplateFile(AppContext.ReceiptStyle);
+    if (!file.isEmpty() && QFileInfo::exists(file)) current = report::Template::load(file);
+
+    bool ok = false;
+    const int copies = AppContext.PrintCopies.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("打印份数“%1”不是整数，请在系统设置中改正。").arg(AppContext.PrintCopies).toStdString());
+    if (copies <= 0 || current.bands.isEmpty()) return;
+
+    // The loaded template stays as designed; only this print is longer.
+    report::Template t = current;
+    if (data.lines.size() > 1) t.height += GrowthPerLine * (data.lines.size() - 1);
+
+    QMap<QString, QString> variables = data.variables;
+    if (!variables.contains(QStringLiteral("时间")))
+        variables.insert(QStringLiteral("时间"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const report::Prepared prepared =
+        report::prepare(t, {[&](const QString& name) { return variables.value(name); }, data.lines});
+    const report::PrinterTarget target = settings::receiptPrinter();
+    for (int i = 0; i < copies; ++i) {
+        if (preview) {
+            report::PreviewDialog dialog(prepared, [&] { report::print(prepared, target); }, parent);
+            ui::execModal(&dialog);
+        } else {
+            report::print(prepared, target);
+        }
+    }
+}
+
+}  // namespace sd::till
