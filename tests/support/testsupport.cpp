@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdlib>
 #include <install.h>
 #include <paths.h>
 #include <winregistry.h>
@@ -34,15 +35,56 @@ PgParams pgServer(const QString& database)
     return p;
 }
 
-QString createPgDatabase()
+namespace {
+
+QString newPgDatabase(const QString& templateName)
 {
     const QString name = QStringLiteral("sdt_%1_%2").arg(QCoreApplication::applicationPid()).arg(dbCounter.fetchAndAddRelaxed(1));
     Db admin;
     admin.openPostgres(pgServer());
     admin.execRaw(QStringLiteral("drop database if exists ") + name);
-    admin.execRaw(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template template0"));
+    admin.execRaw(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template ") + templateName);
     return name;
 }
+
+// A main database with the schema and the operator admin, made once per test
+// process and copied for every Shop: creating the tables and hashing the
+// password each time would make the suite slow.
+QString pgTemplate()
+{
+    static QString name;
+    if (name.isEmpty()) {
+        const QString t = newPgDatabase(QStringLiteral("template0"));
+        {
+            Db db;
+            db.openPostgres(pgServer(t));
+            install::createMainSchema(db);
+            install::addAdmin(db, QStringLiteral("admin"));
+        }
+        name = t;
+        std::atexit([] { dropPgDatabase(name); });
+    }
+    return name;
+}
+
+QString sqliteTemplate()
+{
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.db"));
+    if (!QFile::exists(file)) {
+        Db db;
+        db.openSqlite(file);
+        install::createMainSchema(db);
+        install::addAdmin(db, QStringLiteral("admin"));
+        db.execRaw(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        db.execRaw(QStringLiteral("pragma journal_mode=delete"));
+    }
+    return file;
+}
+
+}  // namespace
+
+QString createPgDatabase() { return newPgDatabase(QStringLiteral("template0")); }
 
 void dropPgDatabase(const QString& name)
 {
@@ -64,16 +106,13 @@ Shop::Shop(bool demo)
     dm_->setPatchFile(file(QStringLiteral("buding.db")));
     dm_->setTempFile(file(QStringLiteral("temp.db")));
     if (usePostgres()) {
-        pgDb_ = createPgDatabase();
+        pgDb_ = newPgDatabase(pgTemplate());
         dm_->openMainPostgres(pgServer(pgDb_));
     } else {
-        Db create;
-        create.openSqlite(file(QStringLiteral("data.db")));
-        create.close();
+        QFile::copy(sqliteTemplate(), file(QStringLiteral("data.db")));
+        QFile::setPermissions(file(QStringLiteral("data.db")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         dm_->openMainSqlite(file(QStringLiteral("data.db")));
     }
-    install::createMainSchema(main());
-    install::addAdmin(main(), QStringLiteral("admin"));
     if (demo) install::loadDemo(main());
     DM = dm_.get();
 }
