@@ -1,5 +1,6 @@
 // shopdesk: start-up. Takes no arguments.
 #include <QApplication>
+#include <application.h>
 #include <QDir>
 #include <QFont>
 #include <Udm.h>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    sd::Application app(argc, argv);
     const QString title = QStringLiteral("青禾服装进销存管理系统专业版");
     QApplication::setApplicationName(QStringLiteral("shopdesk"));
     sd::ui::setApplicationTitle(title);
