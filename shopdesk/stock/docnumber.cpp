@@ -100,7 +100,7 @@ QString next(Db& main, Kind k, const QDate& documentDate)
 
 void saveWithNumber(Db& main, Kind k, const QDate& documentDate, const std::function<void(const QString& body)>& save)
 {
-    constexpr int Attempts = 5;
+    constexpr int Attempts = 10;
     const KindInfo& in = info(k);
     QString body = next(main, k, documentDate);
     for (int attempt = 1;; ++attempt) {

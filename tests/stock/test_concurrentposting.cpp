@@ -22,21 +22,25 @@ struct Plan {
     stock::Kind posting;
 };
 
-// Round r: mostly retail sales, every third a purchase receipt and every
-// fourth a wholesale sale, so that several number sequences run at once.
-Plan planOf(int round)
+// Even rounds: every workstation saves a retail sale, so all of them derive
+// the same number at once. Odd rounds: each saves a different kind, so that
+// nothing but the new stock rows keeps them apart.
+Plan planOf(int round, int workstation)
 {
-    if (round % 4 == 3) return {docnumber::Kind::Wholesale, stock::Kind::Wholesale};
-    if (round % 3 == 2) return {docnumber::Kind::PurchaseReceipt, stock::Kind::PurchaseReceipt};
-    return {docnumber::Kind::Retail, stock::Kind::RetailSale};
+    static const Plan plans[] = {{docnumber::Kind::Retail, stock::Kind::RetailSale},
+                                 {docnumber::Kind::Wholesale, stock::Kind::Wholesale},
+                                 {docnumber::Kind::PurchaseReceipt, stock::Kind::PurchaseReceipt},
+                                 {docnumber::Kind::PurchaseReturn, stock::Kind::PurchaseReturn}};
+    return round % 2 == 0 ? plans[0] : plans[(round + workstation) % 4];
 }
 
 void insertHeader(Db& db, docnumber::Kind k, const QString& body)
 {
     Query q(db);
     const QString nr = docnumber::prefix(k) + body;
-    if (k == docnumber::Kind::PurchaseReceipt) {
-        q.setSql("insert into 出库入库总表 (单据编号,货单辅助编号,单据类型,填表日期) values (:nr,:b,'采购入库',:d)");
+    if (k == docnumber::Kind::PurchaseReceipt || k == docnumber::Kind::PurchaseReturn) {
+        q.setSql("insert into 出库入库总表 (单据编号,货单辅助编号,单据类型,填表日期) values (:nr,:b,:t,:d)");
+        q.bind("t", k == docnumber::Kind::PurchaseReceipt ? "采购入库" : "采购退货");
         q.bind("d", Dates::today());
     } else {
         q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间) values (:nr,:b,:t,:d)");
@@ -48,21 +52,21 @@ void insertHeader(Db& db, docnumber::Kind k, const QString& body)
     q.exec();
 }
 
-// One document: header, then quantity q of one size row shared by everybody
-// and of one size row that is new in this round (so that several workstations
-// try to insert it at once), then the warehouse stock and article total.
-void saveDocument(Db& db, int round, int q)
+// One document: header; quantity q of a size row and a warehouse row that
+// are new in this round (several workstations try to insert them at once);
+// then of the size row and warehouse row shared by everybody; the article total.
+void saveDocument(Db& db, int round, int workstation)
 {
-    const Plan p = planOf(round);
-    const Money qty(q);
+    const Plan p = planOf(round, workstation);
+    const Money qty(workstation + 1);
     const stock::ArticleLine line{1, "衬衫", "A01"};
     Transaction tx(db);
     docnumber::saveWithNumber(db, p.number, QDate::currentDate(), [&](const QString& body) {
         insertHeader(db, p.number, body);
-        stock::postSize(db, p.posting, 1, "M", "红", "总仓", qty);
         stock::postSize(db, p.posting, 1, QString("R%1").arg(round), "红", "总仓", qty);
-        stock::postWarehouse(db, p.posting, line, "总仓", qty);
         stock::postWarehouse(db, p.posting, line, QString("W%1").arg(round), qty);
+        stock::postSize(db, p.posting, 1, "M", "红", "总仓", qty);
+        stock::postWarehouse(db, p.posting, line, "总仓", qty);
         stock::postArticleTotal(db, p.posting, 1, qty);
     });
     tx.commit();
@@ -92,7 +96,7 @@ private slots:
                     auto db = shop.openAnotherMain();  // a connection belongs to its thread
                     for (int r = 0; r < Rounds; ++r) {
                         roundStart.arrive_and_wait();
-                        saveDocument(*db, r, w + 1);
+                        saveDocument(*db, r, w);
                     }
                 } catch (const std::exception& e) {
                     const auto* dbe = dynamic_cast<const DbError*>(&e);
@@ -105,11 +109,11 @@ private slots:
         for (auto& t : threads) t.join();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
-        // Expected change of stock over all documents: sign times (1+2+…+W) per round.
-        const int perRound = Workstations * (Workstations + 1) / 2;
+        // Workstation w posts w+1 pieces per document.
         int shared = 0;
         for (int r = 0; r < Rounds; ++r) {
-            const int change = stock::sign(planOf(r).posting) * perRound;
+            int change = 0;
+            for (int w = 0; w < Workstations; ++w) change += stock::sign(planOf(r, w).posting) * (w + 1);
             shared += change;
             QCOMPARE(scalarMoney(shop, QString("select 数量 from 库存尺码表 where 商品尺码='R%1'").arg(r)), Money(change));
             QCOMPARE(scalarMoney(shop, QString("select 数量 from 库存总表 where 库房名称='W%1'").arg(r)), Money(change));
