@@ -4,16 +4,29 @@
 #include "appcontext.h"
 #include "rights.h"
 #include "schema.h"
+#include "settings.h"
 #include "winregistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <dates.h>
 #include <db.h>
+#include <lunarcalendar.h>
 #include <ui.h>
 
 namespace sd {
@@ -23,6 +36,206 @@ TFmain* FMain = nullptr;
 namespace {
 const QString NotYet = QStringLiteral("此功能尚未提供");
 }
+
+// ---------------------------------------------------------------- services
+
+namespace mainwin {
+
+namespace {
+
+// Opens the stock list's query, narrowed to some article codes.
+DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, const QString& tail, qint64 code)
+{
+    QString sql = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 1=1");
+    if (f.warehouse != AllWarehouses) sql += QStringLiteral(" and 库房名称=:库房名称");
+    if (!f.number.isEmpty()) sql += QStringLiteral(" and 货号 like :货号");
+    sql += codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail;
+    Query q(db);
+    q.setSql(sql);
+    if (f.warehouse != AllWarehouses) q.bind(QStringLiteral("库房名称"), f.warehouse);
+    if (!f.number.isEmpty()) q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
+    q.bind(QStringLiteral("code"), code);
+    q.open();
+    return q.fetchAll();
+}
+
+qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
+
+}  // namespace
+
+StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
+{
+    StockPage page;
+    page.rows = stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
+                          QStringLiteral(" order by 商品编码 limit %1").arg(pageSize + 1), from);
+    if (page.rows.size() <= pageSize) return page;
+    // The extra row says there is more. Its article may have further groups
+    // beyond the limit: leave that article whole to the next page.
+    const qint64 last = codeAt(page.rows, pageSize);
+    if (codeAt(page.rows, 0) == last) {  // one article fills the page: read all of it
+        page.rows = stockRows(db, f, QStringLiteral(" and 商品编码=:code"), QString(), last);
+        page.next = last + 1;
+        return page;
+    }
+    while (codeAt(page.rows, page.rows.size() - 1) == last) page.rows.rows.removeLast();
+    page.next = last;
+    return page;
+}
+
+SizeGrid sizeGrid(Db& db, qint64 articleId, const QString& warehouse)
+{
+    SizeGrid g;
+    Query q(db);
+    q.setSql(QStringLiteral("select * from 商品列表 where id=:id"));
+    q.bind(QStringLiteral("id"), articleId);
+    q.open();
+    const QString rule = q.str(QStringLiteral("尺码规则")), group = q.str(QStringLiteral("颜色组"));
+    q.setSql(QStringLiteral("select * from 商品尺码 where 尺码规则=:尺码规则"));
+    q.bind(QStringLiteral("尺码规则"), rule);
+    for (q.open(); !q.eof(); q.next()) g.sizes << q.str(QStringLiteral("尺码"));
+    q.setSql(QStringLiteral("select * from 颜色列表 where 颜色组=:颜色组"));
+    q.bind(QStringLiteral("颜色组"), group);
+    for (q.open(); !q.eof(); q.next()) g.colours << q.str(QStringLiteral("颜色"));
+    g.cells = QVector<QStringList>(g.colours.size(), QStringList(QVector<QString>(g.sizes.size())));
+
+    const bool all = warehouse == AllWarehouses;
+    q.setSql(QStringLiteral("select 商品编码,商品尺码,颜色,sum(数量) as 数量 from 库存尺码表 where 商品编码=:商品编码")
+             + (all ? QString() : QStringLiteral(" and 库房名称=:库房名称"))
+             + QStringLiteral(" group by 商品编码,商品尺码,颜色"));
+    q.bind(QStringLiteral("商品编码"), articleId);
+    if (!all) q.bind(QStringLiteral("库房名称"), warehouse);
+    for (q.open(); !q.eof(); q.next()) {
+        // Exact text: a size or colour that is no longer in the rule has no cell.
+        const int c = g.sizes.indexOf(q.str(QStringLiteral("商品尺码")));
+        const int r = g.colours.indexOf(q.str(QStringLiteral("颜色")));
+        if (c >= 0 && r >= 0) g.cells[r][c] = q.money(QStringLiteral("数量")).toString();
+    }
+    return g;
+}
+
+Takings daysTakings(Db& db)
+{
+    Takings t;
+    Query q(db);
+    q.setSql(QStringLiteral("select sum(数量) as cc from 销售明细表 where 日期时间 between :sj1 and :sj2"));
+    q.bind(QStringLiteral("sj1"), Dates::today());
+    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
+    q.open();
+    t.pieces = q.money(QStringLiteral("cc"));
+    q.setSql(QStringLiteral("select sum(折后金额) as 折后金额,sum(现金收入) as 现金收入,sum(账户支付) as 账户支付,"
+                            "sum(代金卷) as 代金卷,sum(信用卡收取) as 信用卡收取 from 销售总表 where 日期时间 between :sj1 and :sj2"));
+    q.bind(QStringLiteral("sj1"), Dates::today());
+    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
+    q.open();
+    t.total = q.money(QStringLiteral("折后金额"));
+    t.cash = q.money(QStringLiteral("现金收入"));
+    t.storedValue = q.money(QStringLiteral("账户支付"));
+    t.card = q.money(QStringLiteral("信用卡收取"));
+    t.voucher = q.money(QStringLiteral("代金卷"));
+    return t;
+}
+
+QStringList warehouseNames(Db& db)
+{
+    QStringList names;
+    Query q(db);
+    q.setSql(QStringLiteral("select * from 库房名称"));
+    for (q.open(); !q.eof(); q.next()) names << q.str(QStringLiteral("库房名称"));
+    return names;
+}
+
+}  // namespace mainwin
+
+// ---------------------------------------------------------------- stock list model
+
+namespace {
+// Shown columns: field and title.
+const QStringList StockFields = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("货号"),
+                                 QStringLiteral("数量")};
+}  // namespace
+
+void StockListModel::load(Db& db, const mainwin::StockFilter& f)
+{
+    mainwin::StockPage page = mainwin::stockPage(db, f, mainwin::FirstCode, PageSize);
+    beginResetModel();
+    db_ = &db;
+    filter_ = f;
+    table_ = std::move(page.rows);
+    next_ = page.next;
+    endResetModel();
+}
+
+int StockListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : table_.size(); }
+int StockListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(StockFields.size()); }
+
+QVariant StockListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const QVariant v = table_.value(index.row(), StockFields.value(index.column()));
+    if (v.isNull()) return QString();
+    if (index.column() == 0 || index.column() == 3) return Money::fromVariant(v).toString();
+    return v.toString();
+}
+
+QVariant StockListModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section + 1;
+    return StockFields.value(section);
+}
+
+bool StockListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && db_ && next_.has_value();
+}
+
+void StockListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    const bool ok = ui::guarded([&] {
+        mainwin::StockPage page = mainwin::stockPage(*db_, filter_, *next_, PageSize);
+        if (page.rows.size() == 0) {
+            next_.reset();
+            return;
+        }
+        beginInsertRows({}, table_.size(), table_.size() + page.rows.size() - 1);
+        table_.rows += page.rows.rows;
+        next_ = page.next;
+        endInsertRows();
+    });
+    if (!ok) next_.reset();  // shown once; the next refresh starts afresh
+}
+
+// ---------------------------------------------------------------- calendar
+
+TChnCalendar::TChnCalendar(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    lay->addWidget(label_);
+}
+
+void TChnCalendar::setDateTime(const QDateTime& t)
+{
+    static const QStringList weekdays = {QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+                                         QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+                                         QStringLiteral("星期日")};
+    const QDate d = t.date();
+    const lunar::LunarDate l = lunar::fromGregorian(d);
+    label_->setText(QStringLiteral("%1年%2月%3日 %4\n农历%5")
+                        .arg(d.year())
+                        .arg(d.month())
+                        .arg(d.day())
+                        .arg(weekdays.value(d.dayOfWeek() - 1), l.text()));
+}
+
+QString TChnCalendar::text() const { return label_->text(); }
+
+// ---------------------------------------------------------------- main window
+
+std::function<void(const QUrl&)> TFmain::openUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
 
 TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
 {
@@ -96,7 +309,134 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
         panel->setMinimumWidth(200);
         sb->addWidget(panel);
     }
+    buildStockArea();
     ApplyRights();
+}
+
+void TFmain::buildStockArea()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top, 1);
+
+    auto* left = new QVBoxLayout;
+    top->addLayout(left, 3);
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(QStringLiteral("库房名称"), central));
+    ComboBox1 = new QComboBox(central);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(150);
+    ComboBox1->addItem(mainwin::AllWarehouses);
+    ComboBox1->setEditText(mainwin::AllWarehouses);
+    filter->addWidget(ComboBox1);
+    filter->addWidget(new QLabel(QStringLiteral("货号"), central));
+    Edit1 = new QLineEdit(central);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    filter->addWidget(Edit1);
+    filter->addStretch();
+    left->addLayout(filter);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("库存列表"), central);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g1 = new QVBoxLayout(GroupBox1);
+    DBGridEh1 = new QTableView(GroupBox1);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    ADOQuery1 = new StockListModel(this);
+    DBGridEh1->setModel(ADOQuery1);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
+    const int widths[] = {80, 100, 80, 80};
+    for (int i = 0; i < 4; ++i) DBGridEh1->setColumnWidth(i, widths[i]);
+    g1->addWidget(DBGridEh1);
+    left->addWidget(GroupBox1, 1);
+
+    auto* right = new QVBoxLayout;
+    top->addLayout(right, 2);
+    GroupBox2 = new QGroupBox(QStringLiteral("该商品详细尺码库存"), central);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* g2 = new QVBoxLayout(GroupBox2);
+    StringGrid3 = new QTableWidget(1, 1, GroupBox2);
+    StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
+    StringGrid3->horizontalHeader()->hide();
+    StringGrid3->verticalHeader()->hide();
+    StringGrid3->horizontalHeader()->setDefaultSectionSize(40);
+    StringGrid3->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g2->addWidget(StringGrid3);
+    right->addWidget(GroupBox2, 1);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("今日营业额"), central);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* g3 = new QGridLayout(GroupBox3);
+    struct Line {
+        const char* caption;
+        QLabel** label;
+        const char* name;
+        const char* unit;
+    };
+    const Line lines[] = {{"今日销售：", &Label4, "Label4", "件"},   {"今日销售：", &Label7, "Label7", "元"},
+                          {"现金：", &Label10, "Label10", "元"},     {"储值支付：", &Label13, "Label13", "元"},
+                          {"信用卡：", &Label16, "Label16", "元"},   {"代金卷：", &Label19, "Label19", "元"}};
+    int row = 0;
+    for (const Line& l : lines) {
+        g3->addWidget(new QLabel(QString::fromUtf8(l.caption), GroupBox3), row, 0);
+        *l.label = new QLabel(QStringLiteral("0"), GroupBox3);
+        (*l.label)->setObjectName(QString::fromUtf8(l.name));
+        (*l.label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g3->addWidget(*l.label, row, 1);
+        g3->addWidget(new QLabel(QString::fromUtf8(l.unit), GroupBox3), row, 2);
+        ++row;
+    }
+    Button1 = new QPushButton(QStringLiteral("计算"), GroupBox3);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    g3->addWidget(Button1, row, 0, 1, 3);
+    right->addWidget(GroupBox3);
+
+    ChnCalendar1 = new TChnCalendar(central);
+    ChnCalendar1->setObjectName(QStringLiteral("ChnCalendar1"));
+    right->addWidget(ChnCalendar1);
+
+    buildBottomPanel();
+    outer->addWidget(Panel2);
+    setCentralWidget(central);
+
+    connect(ComboBox1, &QComboBox::textActivated, this, [this] { shuaxinmain(); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { scheduleRefresh(); });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DBGridEh1CellClick(); });
+    connect(DBGridEh1, &QTableView::clicked, this, [this] { DBGridEh1CellClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFmain::buildBottomPanel()
+{
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* lay = new QHBoxLayout(Panel2);
+    lay->setContentsMargins(4, 0, 4, 0);
+    auto* caption = new QLabel(QStringLiteral("永久下载地址："), Panel2);
+    caption->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(caption);
+    LinkLabel1 = new QLabel(Panel2);
+    LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
+    lay->addWidget(LinkLabel1);
+    lay->addSpacing(20);
+    LinkLabel2 = new QLabel(Panel2);
+    LinkLabel2->setObjectName(QStringLiteral("LinkLabel2"));
+    lay->addWidget(LinkLabel2);
+    lay->addStretch();
+    Button2 = new QPushButton(QStringLiteral("查看最新升级内容"), Panel2);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    lay->addWidget(Button2);
+    for (QLabel* l : {LinkLabel1, LinkLabel2})
+        connect(l, &QLabel::linkActivated, this, [](const QString& link) { openUrl(QUrl(link)); });
+    connect(Button2, &QPushButton::clicked, this,
+            [] { openUrl(QUrl(settings::read(settings::UpgradeNotesUrl))); });
 }
 
 QStatusBar* TFmain::sb1() const { return statusBar(); }
@@ -147,10 +487,103 @@ void TFmain::ApplyRights()
 
 void TFmain::FormShow()
 {
+    ChnCalendar1->setDateTime(QDateTime::currentDateTime());
     setWindowTitle(AppContext.ProgramTitle + QStringLiteral("----版本号：") + schema::CurrentVersionText);
+    ui::guarded([this] {
+        // The web addresses are settings; an empty one hides its link.
+        const auto link = [](QLabel* label, const QString& url) {
+            label->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
+            label->setVisible(!url.isEmpty());
+        };
+        const QString download = settings::read(settings::DownloadUrl);
+        link(LinkLabel1, download);
+        Panel2->findChild<QLabel*>(QStringLiteral("Label1"))->setVisible(!download.isEmpty());
+        link(LinkLabel2, settings::read(settings::WebLinkUrl));
+        Button2->setVisible(!settings::read(settings::UpgradeNotesUrl).isEmpty());
+    }, this);
+    ui::guarded([this] {
+        const QString text = ComboBox1->currentText();
+        const QStringList names = mainwin::warehouseNames(DM->ADOConnection1());
+        ComboBox1->clear();
+        ComboBox1->addItem(mainwin::AllWarehouses);
+        ComboBox1->addItems(names);
+        ComboBox1->setEditText(text);
+    }, this);
+    shuaxinmain();
 }
 
-void TFmain::shuaxinmain() {}
+void TFmain::scheduleRefresh()
+{
+    // Keystrokes that arrive while the list is being read are taken together:
+    // one refresh runs with the text as it is by then.
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        refreshPending_ = false;
+        shuaxinmain();
+    }, Qt::QueuedConnection);
+}
+
+void TFmain::shuaxinmain()
+{
+    ui::guarded([this] {
+        ADOQuery1->load(DM->ADOConnection1(), {ComboBox1->currentText(), Edit1->text()});
+        if (ADOQuery1->rowCount() == 0) {
+            clearSizeGrid();
+            return;
+        }
+        DBGridEh1->setCurrentIndex(ADOQuery1->index(0, 0));
+        DBGridEh1CellClick();
+    }, this);
+}
+
+void TFmain::clearSizeGrid()
+{
+    StringGrid3->clearContents();
+    StringGrid3->setColumnCount(1);
+    StringGrid3->setRowCount(1);
+}
+
+void TFmain::DBGridEh1CellClick()
+{
+    const int row = DBGridEh1->currentIndex().row();
+    if (row < 0 || row >= ADOQuery1->rowCount()) return;
+    ui::guarded([&] {
+        const QString warehouse = ComboBox1->currentText();
+        GroupBox2->setTitle(ADOQuery1->field(row, QStringLiteral("商品名称")).toString() + QStringLiteral("在")
+                            + warehouse + QStringLiteral("的详细尺码库存"));
+        const mainwin::SizeGrid g = mainwin::sizeGrid(
+            DM->ADOConnection1(), Money::fromVariant(ADOQuery1->field(row, QStringLiteral("商品编码"))).truncated(),
+            warehouse);
+        StringGrid3->clearContents();
+        StringGrid3->setColumnCount(int(g.sizes.size()) + 1);
+        StringGrid3->setRowCount(int(g.colours.size()) + 1);
+        const auto put = [this](int r, int c, const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            if (r == 0 || c == 0) item->setBackground(StringGrid3->palette().button());
+            StringGrid3->setItem(r, c, item);
+        };
+        put(0, 0, QString());
+        for (int c = 0; c < g.sizes.size(); ++c) put(0, c + 1, g.sizes[c]);
+        for (int r = 0; r < g.colours.size(); ++r) {
+            put(r + 1, 0, g.colours[r]);
+            for (int c = 0; c < g.sizes.size(); ++c) put(r + 1, c + 1, g.cells[r][c]);
+        }
+    }, this);
+}
+
+void TFmain::Button1Click()
+{
+    ui::guarded([this] {
+        const mainwin::Takings t = mainwin::daysTakings(DM->ADOConnection1());
+        Label4->setText(t.pieces.toString());
+        Label7->setText(t.total.toString());
+        Label10->setText(t.cash.toString());
+        Label13->setText(t.storedValue.toString());
+        Label16->setText(t.card.toString());
+        Label19->setText(t.voucher.toString());
+    }, this);
+}
 
 void TFmain::closeEvent(QCloseEvent* e)
 {

@@ -1,0 +1,366 @@
+// The main window's stock overview: warehouse filter, article-number search,
+// the size x colour grid of the chosen article, the day's takings, the
+// caption, calendar and web addresses; the stock list read page by page.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+#include <Umain.h>
+#include <appcontext.h>
+#include <dates.h>
+#include <lunarcalendar.h>
+#include <settings.h>
+#include <testsupport.h>
+
+using namespace sd;
+
+namespace {
+
+// Sizes S M L under rule R1 and colours 红 白 under group G1.
+//   1 衬衫 AB-100: 总仓 S红 2, M白 3 and XL红 5 (XL is no longer in R1); 店仓 L红 4
+//   2 长裤 XAB-200: 总仓 M红 1
+//   3 围巾 C-300: rule 均码 has no sizes; 总仓 S红 6
+void addShop(Db& db)
+{
+    db.execScript(
+        "insert into 库房名称 (库房名称,所属分店) values ('总仓','总店'),('店仓','总店');\n"
+        "insert into 商品尺码 (尺码规则,尺码) values ('R1','S'),('R1','M'),('R1','L');\n"
+        "insert into 颜色列表 (颜色组,颜色) values ('G1','红'),('G1','白');\n"
+        "insert into 商品列表 (id,货号,商品名称,尺码规则,颜色组,数量) values (1,'AB-100','衬衫','R1','G1',14),"
+        "(2,'XAB-200','长裤','R1','G1',1),(3,'C-300','围巾','均码','G1',6);\n"
+        "insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (1,'总仓','衬衫','AB-100',10),"
+        "(1,'店仓','衬衫','AB-100',4),(2,'总仓','长裤','XAB-200',1),(3,'总仓','围巾','C-300',6);\n"
+        "insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) values (1,'S','红','总仓',2),"
+        "(1,'M','白','总仓',3),(1,'XL','红','总仓',5),(1,'L','红','店仓',4),(2,'M','红','总仓',1),"
+        "(3,'S','红','总仓',6);\n");
+}
+
+struct Window {
+    test::Shop shop;
+    ui::Script script;
+    TFmain w;
+    explicit Window(bool withShop = true)
+    {
+        w.confirmClose = false;
+        AppContext = AppContextData();
+        AppContext.ProgramTitle = "青禾服装进销存管理系统";
+        if (withShop) addShop(shop.main());
+        w.show();
+        w.FormShow();
+    }
+    // Rows of the stock list as "商品编码|商品名称|货号|数量".
+    QStringList list() const
+    {
+        QStringList rows;
+        const auto* m = w.DBGridEh1->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+    void type(const QString& text)
+    {
+        w.Edit1->clear();
+        QTest::keyClicks(w.Edit1, text);
+        QCoreApplication::processEvents();  // the refresh queued by the keystrokes
+    }
+    void clickRow(int row)
+    {
+        const QRect r = w.DBGridEh1->visualRect(w.DBGridEh1->model()->index(row, 1));
+        QTest::mouseClick(w.DBGridEh1->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void chooseWarehouse(const QString& name)
+    {
+        const int i = w.ComboBox1->findText(name);
+        QVERIFY(i >= 0);
+        w.ComboBox1->setCurrentIndex(i);
+        emit w.ComboBox1->textActivated(name);
+    }
+    // The grid as rows of "cell|cell|…" (row 0: sizes, column 0: colours).
+    QStringList grid() const
+    {
+        QStringList rows;
+        for (int r = 0; r < w.StringGrid3->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w.StringGrid3->columnCount(); ++c) {
+                const QTableWidgetItem* i = w.StringGrid3->item(r, c);
+                cells << (i ? i->text() : QString());
+            }
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+    QStringList takings() const
+    {
+        QStringList out;
+        for (QLabel* l : {w.Label4, w.Label7, w.Label10, w.Label13, w.Label16, w.Label19}) out << l->text();
+        return out;
+    }
+};
+
+void addSale(Db& db, const QDateTime& at, const QString& pieces, const QStringList& amounts)
+{
+    static int n = 0;
+    ++n;
+    Query q(db);
+    q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,折后金额,现金收入,账户支付,代金卷,信用卡收取) "
+             "values (:nr,:nr,'零售',:t,:a,:b,:c,:d,:e)");
+    q.bind("nr", QString("LS%1").arg(n));
+    q.bind("t", at);
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) q.bind(names[i], Money::parse(amounts[i]));
+    q.exec();
+    q.setSql("insert into 销售明细表 (销售单号,日期时间,数量) values (:nr,:t,:q)");
+    q.bind("nr", QString("%1").arg(n));
+    q.bind("t", at);
+    q.bind("q", Money::parse(pieces));
+    q.exec();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SD_REQUIRE_ENGINE(); }
+
+    void showing()
+    {
+        Window x;
+        QCOMPARE(x.w.windowTitle(), QString("青禾服装进销存管理系统----版本号：2012.09.17.00.00"));
+        QStringList items;
+        for (int i = 0; i < x.w.ComboBox1->count(); ++i) items << x.w.ComboBox1->itemText(i);
+        QCOMPARE(items, (QStringList{"所有仓库", "总仓", "店仓"}));
+        QCOMPARE(x.w.ComboBox1->currentText(), QString("所有仓库"));
+        QCOMPARE(x.takings(), QStringList(6, "0"));
+        const QDate today = QDate::currentDate();
+        QVERIFY2(x.w.ChnCalendar1->text().contains(QString("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day())),
+                 qPrintable(x.w.ChnCalendar1->text()));
+        QVERIFY(x.w.ChnCalendar1->text().contains(lunar::fromGregorian(today).text()));
+        QVERIFY(x.script.messages.isEmpty());
+    }
+
+    void stockList_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("everything") << "" << ""
+                                    << QStringList{"1|衬衫|AB-100|14", "2|长裤|XAB-200|1", "3|围巾|C-300|6"};
+        QTest::newRow("one warehouse") << "店仓" << "" << QStringList{"1|衬衫|AB-100|4"};
+        QTest::newRow("number anywhere in 货号") << "" << "AB"
+                                                << QStringList{"1|衬衫|AB-100|14", "2|长裤|XAB-200|1"};
+        QTest::newRow("number at the end") << "" << "300" << QStringList{"3|围巾|C-300|6"};
+        QTest::newRow("warehouse and number") << "总仓" << "AB-1" << QStringList{"1|衬衫|AB-100|10"};
+        QTest::newRow("quote typed is plain text") << "" << "'" << QStringList{};
+        QTest::newRow("nothing found") << "" << "ZZ" << QStringList{};
+    }
+    void stockList()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(QString, search);
+        QFETCH(QStringList, rows);
+        Window x;
+        if (!warehouse.isEmpty()) x.chooseWarehouse(warehouse);
+        if (!search.isEmpty()) x.type(search);
+        QCOMPARE(x.list(), rows);
+        if (rows.isEmpty()) {
+            QCOMPARE(x.w.StringGrid3->rowCount(), 1);
+            QCOMPARE(x.w.StringGrid3->columnCount(), 1);
+        }
+        QVERIFY(x.script.messages.isEmpty());
+    }
+
+    // A warehouse typed into the box (not chosen) counts from the next keystroke.
+    void typedWarehouseTakesEffectWithTheSearch()
+    {
+        Window x;
+        x.w.ComboBox1->setEditText("店仓");
+        QCOMPARE(x.list().size(), 3);
+        x.type("A");
+        QCOMPARE(x.list(), QStringList{"1|衬衫|AB-100|4"});
+    }
+
+    void sizeGrid_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("grid");
+        // XL is not in the rule: not shown, while the list's 14 counts it.
+        QTest::newRow("all warehouses") << "" << 0 << "衬衫在所有仓库的详细尺码库存"
+                                        << QStringList{"|S|M|L", "红|2||4", "白||3|"};
+        QTest::newRow("one warehouse") << "总仓" << 0 << "衬衫在总仓的详细尺码库存"
+                                       << QStringList{"|S|M|L", "红|2||", "白||3|"};
+        QTest::newRow("rule without sizes") << "" << 2 << "围巾在所有仓库的详细尺码库存" << QStringList{"", "红", "白"};
+    }
+    void sizeGrid()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(int, row);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, grid);
+        Window x;
+        if (!warehouse.isEmpty()) x.chooseWarehouse(warehouse);
+        x.clickRow(row);
+        QCOMPARE(x.w.GroupBox2->title(), caption);
+        QCOMPARE(x.grid(), grid);
+    }
+
+    // After an article with many quantities, one with fewer shows only its own.
+    void cellsClearedBetweenArticles()
+    {
+        Window x;
+        QCOMPARE(x.grid(), (QStringList{"|S|M|L", "红|2||4", "白||3|"}));  // first row on opening
+        QTest::keyClick(x.w.DBGridEh1, Qt::Key_Down);
+        QCOMPARE(x.w.GroupBox2->title(), QString("长裤在所有仓库的详细尺码库存"));
+        QCOMPARE(x.grid(), (QStringList{"|S|M|L", "红||1|", "白|||"}));
+    }
+
+    // The till refreshes the list after a sale.
+    void refreshAfterSale()
+    {
+        Window x;
+        x.shop.main().execRaw("update 库存总表 set 数量=数量-3 where 商品编码=1 and 库房名称='总仓'");
+        x.shop.main().execRaw("update 库存尺码表 set 数量=数量-1 where 商品编码=1 and 商品尺码='S'");
+        QCOMPARE(x.list().first(), QString("1|衬衫|AB-100|14"));
+        x.w.shuaxinmain();
+        QCOMPARE(x.list().first(), QString("1|衬衫|AB-100|11"));
+        QCOMPARE(x.grid(), (QStringList{"|S|M|L", "红|1||4", "白||3|"}));
+    }
+
+    void takings_data()
+    {
+        QTest::addColumn<QStringList>("sales");  // "day pieces total cash stored voucher card", day T or Y
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("no sales today") << QStringList{"Y 3 100 100 0 0 0"} << QStringList(6, "0");
+        QTest::newRow("two sales today")
+            << QStringList{"T 2 130.5 100.5 20 0 10", "T 1.5 20 0 0 20 0", "Y 9 999 999 0 0 0"}
+            << QStringList{"3.5", "150.5", "100.5", "20", "10", "20"};
+    }
+    void takings()
+    {
+        QFETCH(QStringList, sales);
+        QFETCH(QStringList, labels);
+        Window x;
+        for (const QString& s : sales) {
+            const QStringList f = s.split(' ');
+            const QDate day = f[0] == "T" ? QDate::currentDate() : QDate::currentDate().addDays(-1);
+            // columns: total, cash, stored value, voucher, card
+            addSale(x.shop.main(), QDateTime(day, QTime(0, 0)), f[1], {f[2], f[3], f[4], f[5], f[6]});
+        }
+        x.w.Button1->click();
+        QCOMPARE(x.takings(), labels);
+    }
+
+    // The list reads its rows page by page; every page ends between articles,
+    // so an article with several groups is neither split nor repeated.
+    void pagesCoverTheWholeList_data()
+    {
+        QTest::addColumn<int>("articles");
+        QTest::addColumn<int>("groupsOfLongArticle");  // groups of article 150
+        QTest::newRow("fewer than a page") << 50 << 2;
+        QTest::newRow("several pages") << 450 << 2;
+        QTest::newRow("groups at a page boundary") << 450 << 60;
+        QTest::newRow("one article over a page") << 300 << 2 * StockListModel::PageSize;
+    }
+    void pagesCoverTheWholeList()
+    {
+        QFETCH(int, articles);
+        QFETCH(int, groupsOfLongArticle);
+        Window x(false);
+        Db& db = x.shop.main();
+        {
+            Transaction tx(db);
+            Query q(db);
+            q.setSql("insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (:c,:w,:n,:h,:q)");
+            const auto add = [&](int code, const QString& w, const QString& name) {
+                q.bind("c", code).bind("w", w).bind("n", name).bind("h", QString("H%1").arg(code)).bind("q", Money(1));
+                q.exec();
+            };
+            for (int c = 1; c <= articles; ++c) add(c, "总仓", QString("商品%1").arg(c));
+            // Rows of article 150 stored under names it had over time.
+            for (int g = 1; g < groupsOfLongArticle; ++g) add(150, QString("仓%1").arg(g), QString("旧名%1").arg(g));
+            tx.commit();
+        }
+        x.w.shuaxinmain();
+        auto* m = x.w.ADOQuery1;
+        const int total = articles + groupsOfLongArticle - 1;
+        QVERIFY(m->rowCount() <= StockListModel::PageSize);
+        QCOMPARE(m->canFetchMore({}), total > StockListModel::PageSize);
+        while (m->canFetchMore({})) m->fetchMore({});
+        QStringList seen;
+        for (int r = 0; r < m->rowCount(); ++r)
+            seen << m->index(r, 0).data().toString() + '|' + m->index(r, 1).data().toString();
+        QStringList expected;
+        for (int c = 1; c <= articles; ++c) expected << QString("%1|商品%1").arg(c);
+        for (int g = 1; g < groupsOfLongArticle; ++g) expected << QString("150|旧名%1").arg(g);
+        seen.sort();
+        expected.sort();
+        QCOMPARE(seen, expected);
+        QVERIFY(x.script.messages.isEmpty());
+    }
+
+    void webAddresses_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("web");
+        QTest::newRow("none configured") << "" << "" << "";
+        QTest::newRow("all configured") << "https://dl.example/shop" << "https://dl.example/notes"
+                                        << "https://www.example/";
+        QTest::newRow("only the notes") << "" << "https://dl.example/notes" << "";
+    }
+    void webAddresses()
+    {
+        QFETCH(QString, download);
+        QFETCH(QString, notes);
+        QFETCH(QString, web);
+        test::Shop shop;
+        settings::write(settings::DownloadUrl, download);
+        settings::write(settings::UpgradeNotesUrl, notes);
+        settings::write(settings::WebLinkUrl, web);
+        QList<QUrl> opened;
+        const auto saved = TFmain::openUrl;
+        TFmain::openUrl = [&](const QUrl& u) { opened << u; };
+        {
+            TFmain w;
+            w.confirmClose = false;
+            w.show();
+            w.FormShow();
+            QCOMPARE(w.LinkLabel1->isVisible(), !download.isEmpty());
+            QCOMPARE(w.LinkLabel2->isVisible(), !web.isEmpty());
+            QCOMPARE(w.Button2->isVisible(), !notes.isEmpty());
+            if (!download.isEmpty()) {
+                QVERIFY(w.LinkLabel1->text().contains(download));
+                emit w.LinkLabel1->linkActivated(download);
+            }
+            if (!notes.isEmpty()) w.Button2->click();
+        }
+        TFmain::openUrl = saved;
+        QList<QUrl> expected;
+        if (!download.isEmpty()) expected << QUrl(download);
+        if (!notes.isEmpty()) expected << QUrl(notes);
+        QCOMPARE(opened, expected);
+    }
+
+    // A failing query is shown; the list stays as it was.
+    void databaseErrorKeepsTheList()
+    {
+        Window x;
+        const QStringList before = x.list();
+        x.shop.main().execRaw("drop table 库存总表");
+        x.type("A");
+        QCOMPARE(x.script.messages.size(), 1);
+        QCOMPARE(x.list(), before);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
