@@ -346,7 +346,7 @@ Prepared prepare(const Template& t, const Data& data)
             place(*b, [&](const QString& name) {
                 const int col = data.lines.column(name);
                 if (col >= 0) return cellText(data.lines.rows[row].value(col));
-                if (name == QLatin1String("序号")) return QString::number(row + 1);
+                if (name == QStringLiteral("序号")) return QString::number(row + 1);
                 return variable(name);
             });
     if (const Band* b = t.band(Band::Summary)) place(*b, variable);
@@ -392,6 +392,8 @@ void paintItem(QPainter& painter, const Placed& pl, const QSizeF& pageSize, bool
 {
     const Item& it = pl.item;
     painter.setPen(Qt::black);
+    // Bars and modules meet edge to edge: no soft seams between them.
+    painter.setRenderHint(QPainter::Antialiasing, it.kind == Item::Text || it.kind == Item::Line ? !crisp : false);
     switch (it.kind) {
     case Item::Text: {
         const QFont f = deviceFont(it.font, painter, crisp);

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <appcontext.h>
-#include <report.h>
 #include <reportpreview.h>
 #include <settings.h>
 #include <ui.h>
@@ -17,20 +16,14 @@ constexpr double GrowthPerLine = 112;
 
 }  // namespace
 
-void printReceipt(QWidget* parent, const ReceiptData& data, bool preview)
+report::Prepared prepareReceipt(const ReceiptData& data)
 {
     // Like a report component on the till: it keeps the last template it
     // loaded when the chosen style has no file.
     static report::Template current;
     const QString file = settings::receiptTemplateFile(AppContext.ReceiptStyle);
     if (!file.isEmpty() && QFileInfo::exists(file)) current = report::Template::load(file);
-
-    bool ok = false;
-    const int copies = AppContext.PrintCopies.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("打印份数“%1”不是整数，请在系统设置中改正。").arg(AppContext.PrintCopies).toStdString());
-    if (copies <= 0 || current.bands.isEmpty()) return;
+    if (current.bands.isEmpty()) return {};
 
     // The loaded template stays as designed; only this print is longer.
     report::Template t = current;
@@ -39,8 +32,18 @@ void printReceipt(QWidget* parent, const ReceiptData& data, bool preview)
     QMap<QString, QString> variables = data.variables;
     if (!variables.contains(QStringLiteral("时间")))
         variables.insert(QStringLiteral("时间"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    const report::Prepared prepared =
-        report::prepare(t, {[&](const QString& name) { return variables.value(name); }, data.lines});
+    return report::prepare(t, {[variables](const QString& name) { return variables.value(name); }, data.lines});
+}
+
+void printReceipt(QWidget* parent, const ReceiptData& data, bool preview)
+{
+    const report::Prepared prepared = prepareReceipt(data);
+    bool ok = false;
+    const int copies = AppContext.PrintCopies.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("打印份数“%1”不是整数，请在系统设置中改正。").arg(AppContext.PrintCopies).toStdString());
+    if (copies <= 0 || prepared.pageCount() == 0) return;
     const report::PrinterTarget target = settings::receiptPrinter();
     for (int i = 0; i < copies; ++i) {
         if (preview) {

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <db.h>
+#include <report.h>
 
 class QWidget;
 
@@ -21,5 +22,11 @@ struct ReceiptData {
 // times, or shows each copy in the preview window when `preview` is set.
 // Throws std::exception (with a clear message) when printing fails.
 void printReceipt(QWidget* parent, const ReceiptData& data, bool preview);
+
+// The receipt as printReceipt lays it out: the template of the style (or the
+// one loaded before), its page made 112 points longer for every line beyond
+// the first, filled with `data` ("时间" defaults to now). Throws ReportError
+// for an unreadable template.
+report::Prepared prepareReceipt(const ReceiptData& data);
 
 }  // namespace sd::till

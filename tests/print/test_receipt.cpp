@@ -1,0 +1,260 @@
+// Printing the receipt of a sale: template by style, page growth, copies,
+// preview, thermal printers and the failures the till must report.
+#include <QtTest>
+#include <QLabel>
+#include <QPushButton>
+#include <Ureceipt.h>
+#include <appcontext.h>
+#include <paths.h>
+#include <reportpreview.h>
+#include <settings.h>
+#include <ui.h>
+
+#include "printfixture.h"
+
+using namespace sd;
+using namespace sd::till;
+
+class TestReceipt : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    QString out_;
+
+    // Tiny templates whose page width tells which one printed: 100 + number.
+    void writeMarkedTemplate(int n)
+    {
+        QFile f(home_.filePath(QString("自定义报表%1.sdr").arg(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString("page width=%1 height=50\nband title height=20\ntext \"[小票标题]\"\n").arg(100 + n).toUtf8());
+    }
+    void useShipped(int n)
+    {
+        QFile::remove(home_.filePath(QString("自定义报表%1.sdr").arg(n)));
+        QVERIFY(QFile::copy(test::shippedTemplate(n), home_.filePath(QString("自定义报表%1.sdr").arg(n))));
+    }
+    QStringList printed() const { return QDir(out_).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    QVector<QSizeF> printedSizes() const
+    {
+        QVector<QSizeF> sizes;
+        for (const QString& f : printed()) sizes += test::pdfPageSizes(QDir(out_).filePath(f));
+        return sizes;
+    }
+    static ReceiptData sale(int lines)
+    {
+        ReceiptData d;
+        d.variables = {{"小票标题", "青禾服饰"}, {"操作员", "张三"}, {"合计金额", "130"}, {"付款", "200"},
+                       {"找零", "70"}, {"小票编号", "202409170001"}, {"合计数量", "3"}, {"会员卡号", "A0012"},
+                       {"会员姓名", "[王小丽]"}, {"本次积分", "130"}, {"累计积分", "1430"}};
+        d.lines = test::ticket(lines);
+        return d;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Paths::setHome(home_.path());
+        out_ = home_.filePath("printed");
+        QDir().mkpath(out_);
+    }
+    void init()
+    {
+        QDir(out_).removeRecursively();
+        QDir().mkpath(out_);
+        report::setPrintRedirect(out_);
+        QFile::remove(settings::szIniPath());
+        AppContext.ReceiptStyle = "样式一";
+        AppContext.PrintCopies = "1";
+        useShipped(1);
+    }
+    void cleanupTestCase() { Paths::setHome({}); }
+
+    void choosesTemplateByStyle_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("width");
+        QTest::newRow("样式三 prints 自定义报表3") << "样式一" << "样式三" << 103.0;
+        QTest::newRow("样式六 prints 自定义报表6") << "样式三" << "样式六" << 106.0;
+        QTest::newRow("unknown style keeps the last template") << "样式二" << "样式七" << 102.0;
+        QTest::newRow("empty style keeps the last template") << "样式四" << "" << 104.0;
+        QTest::newRow("missing file keeps the last template") << "样式四" << "样式五" << 104.0;
+    }
+    void choosesTemplateByStyle()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, style);
+        QFETCH(double, width);
+        for (int n : {1, 2, 3, 4, 6}) writeMarkedTemplate(n);
+        QFile::remove(home_.filePath("自定义报表5.sdr"));
+        AppContext.ReceiptStyle = before;
+        printReceipt(nullptr, sale(1), false);
+        AppContext.ReceiptStyle = style;
+        printReceipt(nullptr, sale(1), false);
+        QCOMPARE(printed().size(), 2);
+        QCOMPARE(printedSizes().last().width(), width);
+    }
+
+    void pageGrowsWithLines_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("height");
+        QTest::newRow("one line: as designed") << 1 << 330.0;
+        QTest::newRow("two lines") << 2 << 442.0;
+        QTest::newRow("five lines: 448 more") << 5 << 778.0;
+        QTest::newRow("no lines") << 0 << 330.0;
+    }
+    void pageGrowsWithLines()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, height);
+        const report::Prepared p = prepareReceipt(sale(lines));
+        QCOMPARE(p.pageCount(), 1);
+        QCOMPARE(p.pageSize, QSizeF(164, height));
+        QCOMPARE(p.image(0, 384).height(), qRound(height * 384 / 164));
+        printReceipt(nullptr, sale(lines), false);
+        QCOMPARE(printedSizes(), QVector<QSizeF>({QSizeF(164, height)}));
+        // The growth is not kept for the next receipt.
+        QCOMPARE(prepareReceipt(sale(1)).pageSize, QSizeF(164, 330));
+    }
+
+    void fillsTheReceipt()
+    {
+        const QStringList texts = prepareReceipt(sale(2)).texts();
+        for (const QString& expected : {"青禾服饰", "单号：LS202409170001", "收银：张三", "商品1", "商品2", "XL 红色",
+                                        "合计：130", "付款：200", "找零：70", "卡号：A0012", "姓名：[王小丽]",
+                                        "本次积分：130", "累计积分：1430", "代金券："})
+            QVERIFY2(texts.contains(expected), qPrintable(expected));
+        // The time of printing when the till passes none.
+        const QString time = texts.filter("时间：").value(0);
+        QVERIFY2(QRegularExpression("^时间：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(time).hasMatch(), qPrintable(time));
+    }
+
+    void printsCopies_data()
+    {
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<int>("receipts");
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("two") << "2" << 2;
+        QTest::newRow("blanks around") << " 3 " << 3;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-2" << 0;
+    }
+    void printsCopies()
+    {
+        QFETCH(QString, copies);
+        QFETCH(int, receipts);
+        AppContext.PrintCopies = copies;
+        ui::Script script;
+        printReceipt(nullptr, sale(3), false);
+        QCOMPARE(printedSizes(), QVector<QSizeF>(receipts, QSizeF(164, 554)));
+        QVERIFY(script.messages.isEmpty());
+        QVERIFY(script.unexpectedDialogs.isEmpty());
+    }
+
+    void previewShowsEachCopy()
+    {
+        AppContext.PrintCopies = "2";
+        ui::Script script;
+        QVector<double> zooms;
+        script.onDialog([&](QDialog* d) {
+            auto* preview = qobject_cast<report::PreviewDialog*>(d);
+            QVERIFY(preview);
+            QCOMPARE(preview->windowTitle(), QString("打印预览"));
+            const double before = preview->zoom();
+            preview->btnZoomIn->click();
+            zooms << preview->zoom() / before;
+            const auto* page = preview->findChild<QLabel*>("page1");
+            QVERIFY(page);
+            QCOMPARE(page->pixmap().width(), qRound(164 * 96.0 / 72 * preview->zoom()));
+            preview->btnPrint->click();
+            preview->btnClose->click();
+        });
+        script.onDialog([&](QDialog* d) { qobject_cast<report::PreviewDialog*>(d)->btnClose->click(); });
+        printReceipt(nullptr, sale(1), true);
+        QVERIFY(script.unexpectedDialogs.isEmpty());
+        QCOMPARE(zooms, QVector<double>({1.25}));
+        QCOMPARE(printed().size(), 1);  // printed from the first preview only
+    }
+
+    void thermalPrinter_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("bytesPerRow");
+        QTest::newRow("58 mm") << "58" << 48;
+        QTest::newRow("80 mm") << "80" << 72;
+    }
+    void thermalPrinter()
+    {
+        QFETCH(QString, paper);
+        QFETCH(int, bytesPerRow);
+        const QString device = home_.filePath("lp0");
+        settings::write(settings::ReceiptPrinterKind, "ESC/POS");
+        settings::write(settings::ReceiptPrinter, device);
+        settings::write(settings::ReceiptPaperWidth, paper);
+        AppContext.PrintCopies = "2";
+        printReceipt(nullptr, sale(2), false);
+        QVERIFY(printed().isEmpty());
+        QFile f(device);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray job = f.readAll();
+        // The device is written once per copy; the last copy is what the file holds.
+        QVERIFY(job.startsWith(QByteArray("\x1B\x40\x1D\x76\x30\x00", 6)));
+        QCOMPARE(int(uchar(job[6])), bytesPerRow);
+        QVERIFY(job.endsWith(QByteArray("\x1D\x56\x42\x00", 4)));
+        int rows = 0;
+        for (int at = 2; job.mid(at, 4) == QByteArray("\x1D\x76\x30\x00", 4);) {
+            const int h = uchar(job[at + 6]) | uchar(job[at + 7]) << 8;
+            rows += h;
+            at += 8 + h * bytesPerRow;
+        }
+        // Everything printed lies within the page, blank paper at its end is not fed.
+        const int pageRows = qRound(442.0 * bytesPerRow * 8 / 164);
+        QVERIFY2(rows > pageRows / 3 && rows < pageRows, qPrintable(QString::number(rows)));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("templateText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("copies not a number") << "abc" << "" << "" << "打印份数“abc”不是整数，请在系统设置中改正。";
+        QTest::newRow("broken template") << "1" << "" << "page width=100 height=100\nband title\ntext \"x"
+                                         << "自定义报表1.sdr：小票模板第 3 行：引号没有结束";
+        QTest::newRow("no such printer") << "1" << "不存在的打印机" << ""
+                                         << "找不到打印机“不存在的打印机”，小票无法打印。";
+        QTest::newRow("thermal printer unplugged") << "1" << "ESC/POS:/nonexistent/usb/lp0" << ""
+                                                   << "小票打印机“/nonexistent/usb/lp0”无法打印：No such file or directory";
+    }
+    void failures()
+    {
+        QFETCH(QString, copies);
+        QFETCH(QString, printer);
+        QFETCH(QString, templateText);
+        QFETCH(QString, message);
+        AppContext.PrintCopies = copies;
+        if (printer.startsWith("ESC/POS:")) {
+            settings::write(settings::ReceiptPrinterKind, "ESC/POS");
+            settings::write(settings::ReceiptPrinter, printer.mid(8));
+        } else if (!printer.isEmpty()) {
+            settings::write(settings::ReceiptPrinter, printer);
+            report::setPrintRedirect({});
+        }
+        if (!templateText.isEmpty()) {
+            QFile f(home_.filePath("自定义报表1.sdr"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(templateText.toUtf8());
+        }
+        try {
+            printReceipt(nullptr, sale(1), false);
+            QFAIL("printed");
+        } catch (const std::exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QVERIFY(printed().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReceipt)
+#include "test_receipt.moc"

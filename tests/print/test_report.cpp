@@ -1,0 +1,233 @@
+// Receipt templates: the text format, filling fields, bands and pages, output
+// to PDF and to a thermal printer's raster, and the shipped templates.
+#include <QtTest>
+#include <escpos.h>
+#include <report.h>
+#include <reportcodes.h>
+
+#include "printfixture.h"
+
+using namespace sd;
+using namespace sd::report;
+
+namespace {
+
+std::function<QString(const QString&)> vars(const QMap<QString, QString>& m)
+{
+    return [m](const QString& name) { return m.value(name); };
+}
+
+// Saves a rendered page for a look when SHOPDESK_RENDER_DIR names a folder.
+void keep(const QImage& img, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("SHOPDESK_RENDER_DIR");
+    if (!dir.isEmpty()) img.save(QDir(dir).filePath(name));
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void parseRejects_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString page = "page width=100 height=100\n";
+        QTest::newRow("page without height") << "page width=100" << "第 1 行：页面需要宽度 width 和高度 height";
+        QTest::newRow("unknown statement") << page + "picture x=1" << "第 2 行：不认识的语句“picture”";
+        QTest::newRow("unknown attribute") << page + "band title height=10\ntext x=1 colour=red \"a\""
+                                           << "第 3 行：不认识的属性“colour”";
+        QTest::newRow("not a number") << page + "band title height=10\ntext x=abc \"a\"" << "第 3 行：x 的值“abc”不是有效的数";
+        QTest::newRow("negative size") << page + "band title height=-5" << "第 2 行：height 的值“-5”不是有效的数";
+        QTest::newRow("open quote") << page + "band title height=10\ntext \"a" << "第 3 行：引号没有结束";
+        QTest::newRow("item before band") << page + "text \"a\"" << "第 2 行：项目前面需要一行 band";
+        QTest::newRow("bands out of order") << page + "band summary height=1\nband detail height=1"
+                                            << "第 3 行：区域的次序是 title、detail、summary";
+        QTest::newRow("band twice") << page + "band title height=1\nband title height=1" << "第 3 行：区域 title 重复";
+        QTest::newRow("bar code without size") << page + "band title height=1\nbarcode x=0 y=0 \"1\""
+                                               << "第 3 行：条码需要宽度 w 和高度 h";
+        QTest::newRow("margins") << "page width=100 height=100 margin=1,2" << "第 1 行：页边距写一个数或四个数（左,上,右,下）";
+        QTest::newRow("bands without page") << "band title height=10" << "小票模板缺少 page 行（页面大小）";
+    }
+    void parseRejects()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            Template::parse(text);
+            QFAIL("accepted");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.text.endsWith(message), qPrintable(e.text));
+        }
+    }
+
+    void fillsFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("variable") << "[小票标题]" << "青禾服饰";
+        QTest::newRow("inside text") << "合计：[合计金额]元" << "合计：130元";
+        QTest::newRow("names match exactly") << "[合计金额 ][合计]" << "";
+        QTest::newRow("unknown name") << "会员：[会员姓名]" << "会员：";
+        QTest::newRow("escaped bracket") << "[[小票标题]" << "[小票标题]";
+        QTest::newRow("unclosed bracket") << "数量[合计" << "数量[合计";
+        QTest::newRow("several") << "[操作员]/[操作员]" << "张三/张三";
+    }
+    void fillsFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, filled);
+        const auto lookup = vars({{"小票标题", "青禾服饰"}, {"合计金额", "130"}, {"操作员", "张三"}});
+        QCOMPARE(fillFields(text, lookup), filled);
+    }
+
+    void detailBandRepeatsPerLine()
+    {
+        const Template t = Template::parse(
+            "page width=200 height=400\n"
+            "band title height=20\ntext \"[小票标题]\"\n"
+            "band detail height=10\ntext \"[序号]|[商品名称]|[数量]|[单价]|[销售价]|[尺码]|[合计金额]|[无此名]\"\n"
+            "band summary height=20\ntext \"件数 [合计数量]\"\n");
+        const Prepared p = prepare(t, {vars({{"小票标题", "小票"}, {"合计金额", "75"}, {"合计数量", "6"}}), test::ticket(3)});
+        QCOMPARE(p.pageCount(), 1);
+        QCOMPARE(p.texts(), QStringList({"小票", "1|商品1|2|50|12.5|XL|75|", "2|商品2|2|50|12.5|XL|75|",
+                                         "3|商品3|2|50|12.5|XL|75|", "件数 6"}));
+        // No lines: the detail band is left out.
+        QCOMPARE(prepare(t, {vars({}), test::ticket(0)}).texts(), QStringList({"", "件数 "}));
+    }
+
+    void bandsFlowAndBreakPages()
+    {
+        const Template t = Template::parse("page width=100 height=100 margin=10\n"
+                                           "band title height=30\ntext y=2 \"T\"\n"
+                                           "band detail height=20\ntext y=2 \"[序号]\"\n"
+                                           "band summary height=30\ntext y=2 \"S\"\n");
+        const Prepared p = prepare(t, {{}, test::ticket(4)});
+        QCOMPARE(p.pageCount(), 2);
+        auto tops = [&](int page) {
+            QVector<double> y;
+            for (const Placed& pl : p.pages[page]) y << pl.origin.y();
+            return y;
+        };
+        QCOMPARE(p.texts(0), QStringList({"T", "1", "2"}));
+        QCOMPARE(tops(0), QVector<double>({12, 42, 62}));
+        QCOMPARE(p.texts(1), QStringList({"3", "4", "S"}));
+        QCOMPARE(tops(1), QVector<double>({12, 32, 52}));
+        QCOMPARE(p.pages[0][0].origin.x(), 10.0);
+    }
+
+    void rendersToPdfAndRaster()
+    {
+        const Template t = Template::parse("page width=164 height=330 margin=4\nband title height=20\n"
+                                           "text w=156 size=12 bold align=center \"青禾服饰\"\n");
+        const Prepared p = prepare(t, {});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        writePdf(p, pdf);
+        QCOMPARE(test::pdfPageSizes(pdf), QVector<QSizeF>({QSizeF(164, 330)}));
+        const QImage img = p.image(0, 384);
+        QCOMPARE(img.size(), QSize(384, 773));
+        QVERIFY(test::inkRows(img) > 10);                         // the title is there
+        QCOMPARE(test::inkRows(img.copy(0, 60, 384, 700)), 0);    // and nothing below it
+        QVERIFY_THROWS_EXCEPTION(ReportError, writePdf(p, dir.filePath("no/such/folder/r.pdf")));
+    }
+
+    void shippedTemplates_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<bool>("member");
+        QTest::newRow("58 mm") << 1 << QSizeF(164, 330) << true;
+        QTest::newRow("80 mm") << 2 << QSizeF(227, 356) << true;
+        QTest::newRow("A5") << 3 << QSizeF(420, 595) << true;
+        QTest::newRow("58 mm plain") << 4 << QSizeF(164, 170) << false;
+        QTest::newRow("80 mm with QR code") << 5 << QSizeF(227, 310) << true;
+        QTest::newRow("gift receipt") << 6 << QSizeF(227, 212) << false;
+    }
+    void shippedTemplates()
+    {
+        QFETCH(int, number);
+        QFETCH(QSizeF, page);
+        QFETCH(bool, member);
+        const Template t = Template::load(test::shippedTemplate(number));
+        QCOMPARE(QSizeF(t.width, t.height), page);
+        // Everything lies inside the printable area, and one ticket line fits the designed page.
+        double used = t.margins.top() + t.margins.bottom();
+        for (const Band& b : t.bands) {
+            used += b.height;
+            for (const Item& it : b.items) {
+                QVERIFY2(t.margins.left() + it.x + it.w <= t.width - t.margins.right() + 0.01, qPrintable(it.text));
+                QVERIFY2(it.y + it.h <= b.height, qPrintable(it.text));
+            }
+        }
+        QVERIFY(used <= t.height);
+        const QMap<QString, QString> values{{"小票标题", "青禾服饰"}, {"会员卡号", "A0012"}, {"小票编号", "202409170001"},
+                                            {"合计金额", "25"}, {"会员姓名", "[王小丽]"}};
+        const Prepared p = prepare(t, {vars(values), test::ticket(1)});
+        QCOMPARE(p.pageCount(), 1);
+        const QString all = p.texts().join('\n');
+        QVERIFY(all.contains("青禾服饰"));
+        QVERIFY(all.contains("202409170001"));
+        QCOMPARE(all.contains("A0012"), member);
+        const QImage img = p.image(0, t.width < 300 ? escpos::dotsForPaperWidth(t.width < 200 ? 58 : 80) : 840);
+        QVERIFY(test::inkRows(img) > 100);
+        keep(img, QString("自定义报表%1.png").arg(number));
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("barModules");  // 0: cannot be encoded
+        QTest::addColumn<int>("qrSize");      // 0: too long
+        QTest::newRow("sale number, code set C") << "202409170001" << 101 << 21;
+        QTest::newRow("odd digit count") << "12345" << 79 << 21;
+        QTest::newRow("letters, code set B") << "LS202409170001" << 189 << 21;
+        QTest::newRow("fifteen bytes need version 2") << "LS2024091700012" << 200 << 25;
+        QTest::newRow("Chinese: no bar code") << "青禾" << 0 << 21;
+        QTest::newRow("106 bytes, largest QR") << QString(106, 'x') << 1201 << 41;
+        QTest::newRow("107 bytes") << QString(107, 'x') << 1212 << 0;
+        QTest::newRow("empty") << "" << 0 << 0;
+    }
+    void codes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, barModules);
+        QFETCH(int, qrSize);
+        int modules = 0;
+        for (int w : codes::code128(text)) modules += w;
+        QCOMPARE(modules, barModules);
+        const auto qr = codes::qrCode(text.toUtf8());
+        QCOMPARE(int(qr.size()), qrSize);
+        if (qrSize) {
+            // Finder patterns in three corners, light separators beside them.
+            for (auto [x, y] : {std::pair{0, 0}, {qrSize - 7, 0}, {0, qrSize - 7}}) {
+                QVERIFY(qr[y][x] && qr[y + 6][x + 6] && qr[y + 3][x + 3] && !qr[y + 1][x + 1]);
+            }
+            QVERIFY(!qr[7][7] && !qr[qrSize - 8][7]);
+        }
+    }
+
+    void escposRaster()
+    {
+        QImage img(16, 600, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setPixel(0, 0, qRgb(0, 0, 0));
+        img.setPixel(9, 300, qRgb(60, 60, 60));
+        img.setPixel(10, 301, qRgb(200, 200, 200));  // light grey stays white
+        const QByteArray job = escpos::rasterJob(img);
+        QVERIFY(job.startsWith(QByteArray("\x1B\x40", 2)));
+        // 301 rows with ink: a band of 256 rows and one of 45; the blank rest is not fed.
+        const QByteArray first = QByteArray("\x1D\x76\x30\x00\x02\x00\x00\x01", 8);
+        const QByteArray second = QByteArray("\x1D\x76\x30\x00\x02\x00\x2D\x00", 8);
+        QCOMPARE(job.mid(2, 8), first);
+        QCOMPARE(uchar(job[10]), uchar(0x80));
+        QCOMPARE(job.mid(10 + 512, 8), second);
+        QCOMPARE(job.mid(10 + 512 + 8 + 44 * 2, 2), QByteArray("\x00\x40", 2));
+        QVERIFY(job.endsWith(QByteArray("\x1D\x56\x42\x00", 4)));
+        QCOMPARE(job.size(), 2 + 8 + 256 * 2 + 8 + 45 * 2 + 4);
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
