@@ -29,6 +29,8 @@ const KindInfo& info(Kind k)
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+constexpr int LockSpace = 0x5344;  // advisory locks of document numbering
+
 bool isSalesKind(Kind k) { return k == Kind::Retail || k == Kind::Wholesale; }
 
 QString firstBody(const KindInfo& in, const QString& today)
@@ -102,6 +104,16 @@ void saveWithNumber(Db& main, Kind k, const QDate& documentDate, const std::func
 {
     constexpr int Attempts = 10;
     const KindInfo& in = info(k);
+    if (main.isPostgres() && main.inTransaction()) {
+        // Workstations saving the same kind take their turns from here to
+        // their commit, so that a busy one is not beaten to every number it
+        // derives. The unique key and the retry below still guard the rest.
+        Query lock(main);
+        lock.setSql(QStringLiteral("select pg_advisory_xact_lock(:space, :kind)"));
+        lock.bind(QStringLiteral("space"), LockSpace);
+        lock.bind(QStringLiteral("kind"), int(k));
+        lock.open();
+    }
     QString body = next(main, k, documentDate);
     for (int attempt = 1;; ++attempt) {
         try {
