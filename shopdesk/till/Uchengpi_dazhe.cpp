@@ -1,0 +1,54 @@
+#include "Uchengpi_dazhe.h"
+
+#include "tillwidgets.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace sd::till {
+
+TFchengpi_dazhe::TFchengpi_dazhe(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFchengpi_dazhe"));
+    setWindowTitle(QStringLiteral("成批打折"));
+    Edit2 = makeEdit(this, "Edit2", QStringLiteral("100"));
+    Button1 = makeButton(this, "Button1", QStringLiteral("确定"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("取消"));
+    auto* lay = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(makeLabel(this, QStringLiteral("整体打折：")));
+    row->addWidget(Edit2);
+    row->addWidget(makeLabel(this, QStringLiteral("%")));
+    lay->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    lay->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &TFchengpi_dazhe::Button2Click);
+    watchKeys(this, this);
+}
+
+void TFchengpi_dazhe::Button2Click()
+{
+    Edit2->setText(QStringLiteral("0"));
+    reject();
+}
+
+bool TFchengpi_dazhe::eventFilter(QObject* o, QEvent* e)
+{
+    QKeyEvent* k = keyPress(e);
+    if (!k) return QDialog::eventFilter(o, e);
+    if (k->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (o == Edit2 && isEnter(k)) {
+        accept();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace sd::till

@@ -1,0 +1,27 @@
+#pragma once
+// One discount rate for every ticket line ("成批打折").
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace sd::till {
+
+class TFchengpi_dazhe : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFchengpi_dazhe(QWidget* parent = nullptr);
+
+    // The rate box; the till reads its text after the dialog ("0" after 取消).
+    // It keeps its text from one use to the next.
+    QLineEdit* Edit2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void Button2Click();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+}  // namespace sd::till

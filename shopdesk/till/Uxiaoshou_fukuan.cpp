@@ -1,0 +1,644 @@
+#include "Uxiaoshou_fukuan.h"
+
+#include "Uchengpi_dazhe.h"
+#include "Udanjia.h"
+#include "Udazhe.h"
+#include "Udevices.h"
+#include "Uhuiyuan.h"
+#include "Ureceipt.h"
+#include "Ushangpin_xuanze.h"
+#include "Ushoukuan.h"
+#include "Ushuliang.h"
+#include "articlesearch.h"
+#include "tillwidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <Udm.h>
+#include <Umain.h>
+#include <appcontext.h>
+#include <grid.h>
+#include <inifile.h>
+#include <settings.h>
+#include <ui.h>
+
+namespace sd::till {
+
+namespace {
+
+const QStringList TicketFields = {QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                                  QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("销售价"),
+                                  QStringLiteral("折扣率"), QStringLiteral("金额合计"), QStringLiteral("尺码"),
+                                  QStringLiteral("颜色")};
+const QStringList TicketTitles = {QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                                  QStringLiteral("原价"), QStringLiteral("数量"), QStringLiteral("售价"),
+                                  QStringLiteral("打折%"), QStringLiteral("金额合计"), QStringLiteral("尺码"),
+                                  QStringLiteral("颜色")};
+// Column widths in percent of the screen width.
+constexpr int TicketWidths[] = {5, 12, 22, 7, 7, 7, 7, 10, 11, 10};
+
+// The ticket as the grid shows it, with its row numbers.
+DataTable ticketTable(const QVector<TicketLine>& lines)
+{
+    DataTable t;
+    t.columns = TicketFields;
+    int n = 0;
+    for (const TicketLine& l : lines)
+        t.rows.append({++n, l.articleId, l.name, l.listPrice.toString(), l.quantity.toString(), l.price.toString(),
+                       l.rate.toString(), l.amount.toString(), l.size, l.colour});
+    return t;
+}
+
+QTableView* makeGrid(QWidget* parent, const char* name)
+{
+    auto* g = new QTableView(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QLineEdit* memberBox(QWidget* parent, const char* name)
+{
+    QLineEdit* e = makeEdit(parent, name);
+    e->setReadOnly(true);
+    return e;
+}
+
+const QString PrintSection = QStringLiteral("销售打印");
+const QString PreviewSection = QStringLiteral("打印预览");
+const QString Key = QStringLiteral("类型");
+
+}  // namespace
+
+TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFxiaoshou_fukuan"));
+    setWindowTitle(QStringLiteral("销售付款"));
+    setWindowState(Qt::WindowMaximized);
+
+    Label2 = makeLabel(this, QString(), "Label2");
+    Label2->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+    Label27 = makeLabel(this, QStringLiteral("0"), "Label27");
+    Label27->setStyleSheet(QStringLiteral("color: red; font-size: 36pt; font-weight: bold;"));
+    Label27->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+
+    auto* member = new QGroupBox(QStringLiteral("会员资料"), this);
+    Edit3 = memberBox(member, "Edit3");
+    Edit4 = memberBox(member, "Edit4");
+    Edit5 = memberBox(member, "Edit5");
+    Edit6 = memberBox(member, "Edit6");
+    Edit7 = memberBox(member, "Edit7");
+    auto* mf = new QFormLayout(member);
+    mf->addRow(QStringLiteral("会员卡："), Edit3);
+    mf->addRow(QStringLiteral("姓名："), Edit4);
+    mf->addRow(QStringLiteral("积分："), Edit5);
+    mf->addRow(QStringLiteral("会员级别："), Edit6);
+    mf->addRow(QStringLiteral("账户余额："), Edit7);
+
+    Edit1 = makeEdit(this, "Edit1");
+    DBGridEh2 = makeGrid(this, "DBGridEh2");
+    searchModel_ = new ArticleSearchModel(this);
+    DBGridEh2->setModel(searchModel_);
+    DBGridEh2->hide();
+
+    cb1 = new QCheckBox(QStringLiteral("打印功能"), this);
+    cb1->setObjectName(QStringLiteral("cb1"));
+    cb2 = new QCheckBox(QStringLiteral("打印预览"), this);
+    cb2->setObjectName(QStringLiteral("cb2"));
+
+    DBGridEh1 = makeGrid(this, "DBGridEh1");
+    ticketModel_ = new DataTableModel(this);
+    ticketModel_->setVisibleColumns(TicketFields, TicketTitles);
+    DBGridEh1->setModel(ticketModel_);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("删除"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu1->addAction(QStringLiteral("单品折扣"));
+    N2->setObjectName(QStringLiteral("N2"));
+
+    Button3 = makeButton(this, "Button3", QStringLiteral("付款/结账"));
+    Button3->setMinimumHeight(40);
+
+    auto* help = new QGroupBox(QStringLiteral("快捷键"), this);
+    help->setObjectName(QStringLiteral("Panel2"));
+    auto* hl = new QVBoxLayout(help);
+    hl->addWidget(makeLabel(help, QStringLiteral("付款/结账:F5或小键盘-  会员:Insert/小键盘+/F10  导购员:F4  "
+                                                 "单品折扣:F6或小键盘/  修改单价:F2  成批打折:F7  修改数量:F8或小键盘*")));
+    hl->addWidget(makeLabel(help, QStringLiteral("上一行:↑  下一行:↓  清空:End  删除:Delete  "
+                                                 "添加商品:回车  返回货号:退格  打开钱箱:空格")));
+
+    // Layout: title and total on top; the entry column left of the ticket; help below.
+    auto* lay = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label2, 1);
+    top->addWidget(makeLabel(this, QStringLiteral("合计：")));
+    top->addWidget(Label27);
+    lay->addLayout(top);
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* choices = new QFormLayout;
+    choices->addRow(QStringLiteral("导购员"), ComboBox1);
+    choices->addRow(QStringLiteral("库房名称"), ComboBox2);
+    left->addLayout(choices);
+    left->addWidget(member);
+    auto* number = new QFormLayout;
+    number->addRow(QStringLiteral("商品货号"), Edit1);
+    left->addLayout(number);
+    left->addWidget(DBGridEh2, 1);
+    left->addWidget(cb1);
+    left->addWidget(cb2);
+    left->addStretch();
+    left->addWidget(Button3);
+    body->addLayout(left, 1);
+    body->addWidget(DBGridEh1, 3);
+    lay->addLayout(body, 1);
+    lay->addWidget(help);
+
+    FShangpin_xuanze = new TFshangpin_xuanze(this);
+    FShuliang = new TFshuliang(this);
+    Fdanjia = new Tfdanjia(this);
+    FDazhe = new TFdazhe(this);
+    FChengpi_dazhe = new TFchengpi_dazhe(this);
+    FHuiyuan = new TFhuiyuan(this);
+    FShoukuan_tishi = new TFshoukuan_tishi(this);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TFxiaoshou_fukuan::DBGridEh2Choose);
+    connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
+    connect(cb1, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb1Click);
+    connect(cb2, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb2Click);
+    connect(N1, &QAction::triggered, this, &TFxiaoshou_fukuan::DeleteLine);
+    connect(N2, &QAction::triggered, this, &TFxiaoshou_fukuan::DiscountDialog);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+
+    // The till sees the keys of its controls before they do.
+    for (QWidget* w : QList<QWidget*>{ComboBox1, ComboBox2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit1, DBGridEh2, cb1,
+                                      cb2, DBGridEh1, Button3})
+        w->installEventFilter(this);
+}
+
+Ticket TFxiaoshou_fukuan::ticket() { return Ticket(DM->ADOtemp()); }
+
+// ---- showing and closing ----------------------------------------------------
+
+void TFxiaoshou_fukuan::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TFxiaoshou_fukuan::FormShow()
+{
+    Label2->setText(AppContext.ReceiptTitle);
+    DBGridEh2->hide();
+    const int screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
+    for (int c = 0; c < int(std::size(TicketWidths)); ++c)
+        DBGridEh1->setColumnWidth(c, screen * TicketWidths[c] / 100);
+    ui::guarded([&] {
+        ticket().clear();
+        reloadTicket(-1);
+        showTotal();
+    }, this);
+    ui::guarded([&] {
+        IniFile ini(settings::tsyqIniPath());
+        cb1->setChecked(ini.readString(PrintSection, Key, QStringLiteral("default")) == QStringLiteral("打印"));
+        cb2->setChecked(ini.readString(PreviewSection, Key, QStringLiteral("default")) == QStringLiteral("是"));
+        cb1Click();
+        cb2Click();
+    }, this);
+    Edit1->setFocus();
+    ui::guarded([&] {
+        Db& main = DM->ADOConnection1();
+        ComboBox1->clear();
+        const DataTable guides = selectAll(main, QStringLiteral("select * from 导购员"));
+        for (int r = 0; r < guides.size(); ++r) ComboBox1->addItem(guides.value(r, QStringLiteral("姓名")).toString());
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setEditText(QString());
+        ComboBox2->clear();
+        const DataTable w = selectAll(main, QStringLiteral("select * from 库房名称 where 所属分店=:所属分店"),
+                                      {{QStringLiteral("所属分店"), AppContext.OperatorBranch}});
+        for (int r = 0; r < w.size(); ++r) ComboBox2->addItem(w.value(r, QStringLiteral("库房名称")).toString());
+        if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::done(int r)
+{
+    ui::guarded([&] { ticket().clear(); }, this);
+    QDialog::done(r);
+}
+
+void TFxiaoshou_fukuan::cb1Click()
+{
+    ui::guarded([&] {
+        IniFile(settings::tsyqIniPath()).writeString(PrintSection, Key, cb1->isChecked() ? QStringLiteral("打印") : QStringLiteral("不打印"));
+    }, this);
+}
+
+void TFxiaoshou_fukuan::cb2Click()
+{
+    ui::guarded([&] {
+        IniFile(settings::tsyqIniPath()).writeString(PreviewSection, Key, cb2->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+    }, this);
+}
+
+// ---- the ticket -------------------------------------------------------------
+
+void TFxiaoshou_fukuan::reloadTicket(int current)
+{
+    lines_ = ticket().lines();
+    ticketModel_->setTable(ticketTable(lines_));
+    if (lines_.isEmpty()) return;
+    if (current < 0 || current >= lines_.size()) current = current < 0 ? 0 : int(lines_.size()) - 1;
+    DBGridEh1->setCurrentIndex(ticketModel_->index(current, 0));
+}
+
+int TFxiaoshou_fukuan::currentLine() const
+{
+    const QModelIndex i = DBGridEh1->currentIndex();
+    return i.isValid() && i.row() < lines_.size() ? i.row() : (lines_.isEmpty() ? -1 : 0);
+}
+
+bool TFxiaoshou_fukuan::currentTicketLine(TicketLine& line)
+{
+    const int row = currentLine();
+    if (row < 0) return false;
+    line = lines_[row];
+    return true;
+}
+
+void TFxiaoshou_fukuan::showTotal() { Label27->setText(ticket().total().toString()); }
+
+void TFxiaoshou_fukuan::lineWritten(int current)
+{
+    reloadTicket(current);
+    showTotal();
+    displayTotal(Label27->text());
+}
+
+void TFxiaoshou_fukuan::moveLine(int delta)
+{
+    if (lines_.isEmpty()) return;
+    const int row = std::clamp(currentLine() + delta, 0, int(lines_.size()) - 1);
+    DBGridEh1->setCurrentIndex(ticketModel_->index(row, DBGridEh1->currentIndex().isValid() ? DBGridEh1->currentIndex().column() : 0));
+}
+
+void TFxiaoshou_fukuan::DeleteLine()
+{
+    ui::guarded([&] {
+        const int row = currentLine();
+        if (row < 0) return;
+        ticket().remove(lines_[row].rowId);
+        reloadTicket(row);
+        showTotal();
+    }, this);
+}
+
+void TFxiaoshou_fukuan::ClearTicket()
+{
+    ui::guarded([&] {
+        ticket().clear();
+        reloadTicket(-1);
+        Label27->setText(QStringLiteral("0"));
+    }, this);
+}
+
+void TFxiaoshou_fukuan::OpenDrawer()
+{
+    if (const auto error = openDrawer(AppContext.DrawerPort)) ui::showError(*error, this);
+}
+
+// ---- finding and adding articles --------------------------------------------
+
+void TFxiaoshou_fukuan::Edit1Change()
+{
+    if (Edit1->text().isEmpty()) {
+        DBGridEh2->hide();
+        return;
+    }
+    ui::guarded([&] {
+        searchModel_->search(DM->ADOConnection1(), Edit1->text().trimmed());
+        if (searchModel_->rowCount() > 0) DBGridEh2->show();
+    }, this);
+}
+
+void TFxiaoshou_fukuan::Edit1Enter()
+{
+    ui::guarded([&] {
+        const QString text = Edit1->text().trimmed();
+        if (text.isEmpty()) {
+            searchModel_->listAll(DM->ADOConnection1());
+            DBGridEh2->show();
+            return;
+        }
+        if (searchModel_->rowCount() == 0) return;
+        // The row the cashier moved to in the list; otherwise the article with
+        // exactly this number (a scanned number can be part of a longer one),
+        // otherwise the first match.
+        const QModelIndex current = DBGridEh2->currentIndex();
+        Article a;
+        if (current.isValid()) a = searchModel_->articleAt(current.row());
+        else if (a = articleByNumber(DM->ADOConnection1(), text); a.id == 0) a = searchModel_->articleAt(0);
+        addArticle(a);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::DBGridEh2Choose()
+{
+    if (searchModel_->rowCount() == 0) return;
+    const QModelIndex current = DBGridEh2->currentIndex();
+    ui::guarded([&] { addArticle(searchModel_->articleAt(current.isValid() ? current.row() : 0)); }, this);
+}
+
+void TFxiaoshou_fukuan::addArticle(const Article& a)
+{
+    if (ComboBox2->currentText().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择库房名称"), this);
+        ComboBox2->setFocus();
+        return;
+    }
+    FShangpin_xuanze->sizeRule = a.sizeRule;
+    FShangpin_xuanze->colourGroup = a.colourGroup;
+    FShangpin_xuanze->articleId = a.id;
+    FShangpin_xuanze->warehouse = ComboBox2->currentText();
+    ui::execModal(FShangpin_xuanze);
+    DBGridEh2->hide();
+    if (FShangpin_xuanze->chosenSize.isEmpty()) return;
+    const QString size = FShangpin_xuanze->chosenSize, colour = FShangpin_xuanze->chosenColour;
+    ticket().add(a, size, colour);
+    int row = -1;
+    const QVector<TicketLine> now = ticket().lines();
+    for (int i = 0; i < now.size(); ++i)
+        if (now[i].articleId == a.id && now[i].size == size && now[i].colour == colour) row = i;
+    lineWritten(row);
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+// ---- line dialogs -----------------------------------------------------------
+
+void TFxiaoshou_fukuan::QuantityDialog()
+{
+    TicketLine line;
+    if (!currentTicketLine(line)) return;
+    const int row = currentLine();
+    FShuliang->quantity = line.quantity;
+    ui::execModal(FShuliang);
+    if (FShuliang->quantity.isZero()) return;
+    ui::guarded([&] {
+        line.setQuantity(FShuliang->quantity);
+        ticket().write(line);
+        lineWritten(row);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::PriceDialog()
+{
+    TicketLine line;
+    if (!currentTicketLine(line)) return;
+    const int row = currentLine();
+    Fdanjia->price = line.price;
+    Fdanjia->Label2->setText(line.name);
+    ui::execModal(Fdanjia);
+    ui::guarded([&] {
+        line.setPrice(Fdanjia->price);
+        ticket().write(line);
+        lineWritten(row);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::DiscountDialog()
+{
+    TicketLine line;
+    if (!currentTicketLine(line)) return;
+    const int row = currentLine();
+    FDazhe->amount = line.quantity * line.listPrice;
+    ui::execModal(FDazhe);
+    ui::guarded([&] {
+        line.applyRate(FDazhe->rate);
+        ticket().write(line);
+        lineWritten(row);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::BatchDiscount()
+{
+    if (lines_.isEmpty()) return;
+    ui::execModal(FChengpi_dazhe);
+    const QString text = FChengpi_dazhe->Edit2->text();
+    if (text == QLatin1String("0")) return;
+    ui::guarded([&] {
+        ticket().applyRateToAll(Money::parse(text));
+        lineWritten(int(lines_.size()) - 1);
+    }, this);
+}
+
+// ---- members ----------------------------------------------------------------
+
+void TFxiaoshou_fukuan::MemberSearch()
+{
+    ui::execModal(FHuiyuan);
+    Edit3->setText(FHuiyuan->cardNumber);
+    Edit4->setText(FHuiyuan->memberName);
+    Edit5->setText(FHuiyuan->points);
+    Edit6->setText(FHuiyuan->memberType);
+    Edit7->setText(FHuiyuan->balance);
+    Edit1->clear();
+    if (FHuiyuan->typeDiscount.isEmpty() || lines_.isEmpty()) return;
+    ui::guarded([&] {
+        ticket().applyRateToAll(Money::parse(FHuiyuan->typeDiscount));
+        lineWritten(currentLine());
+    }, this);
+}
+
+void TFxiaoshou_fukuan::Edit3Enter()
+{
+    ui::guarded([&] {
+        const DataTable found = membersWithCardLike(DM->ADOConnection1(), Edit3->text());
+        if (found.size() == 1) {
+            Edit4->setText(found.value(0, QStringLiteral("客户姓名")).toString());
+            Edit5->setText(Money::fromVariant(found.value(0, QStringLiteral("积分"))).toString());
+            Edit3->setText(found.value(0, QStringLiteral("手工编码")).toString());
+        } else {
+            ui::showMessage(cardCountMessage(found.size()), this);
+        }
+    }, this);
+}
+
+// ---- payment and posting ----------------------------------------------------
+
+void TFxiaoshou_fukuan::Button3Click()
+{
+    ui::guarded([&] {
+        Db& main = DM->ADOConnection1();
+        const QString card = Edit3->text();
+        if (!card.isEmpty()) {
+            const QString refusal = cardCountMessage(membersWithCardLike(main, card).size());
+            if (!refusal.isEmpty()) {
+                ui::showMessage(refusal, this);
+                return;
+            }
+        }
+        Ticket t = ticket();
+        if (t.isEmpty()) {
+            ui::showMessage(QStringLiteral("无购买商品记录！！"), this);
+            return;
+        }
+        const Money quantity = t.quantity();
+        const QString total = Label27->text();
+        FShoukuan_tishi->amountDue = Money::parse(total);
+        FShoukuan_tishi->cardNumber = card;
+        FShoukuan_tishi->setWindowTitle(QStringLiteral("收款提示：合计：") + total + QStringLiteral("元"));
+        FShoukuan_tishi->Label1->setText(QStringLiteral("找 零 ：") + total + QStringLiteral("元"));
+        ui::execModal(FShoukuan_tishi);
+        if (!FShoukuan_tishi->confirmed) return;
+
+        Sale s;
+        s.totalText = total;
+        s.guide = ComboBox1->currentText();
+        s.warehouse = ComboBox2->currentText();
+        s.memberCard = card;
+        s.operatorName = AppContext.OperatorName;
+        s.receiptTitle = AppContext.ReceiptTitle;
+        s.pointsDivisor = AppContext.PointsDivisor;
+        s.fractionalPoints = AppContext.FractionalPoints;
+        s.payment = FShoukuan_tishi->payment();
+        QString number;
+        try {
+            number = postSale(main, t.lines(), s, QDateTime::currentDateTime());
+        } catch (...) {
+            ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
+            return;
+        }
+        finishSale(s, number, quantity);
+    }, this);
+}
+
+void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money quantity)
+{
+    lastNumber_ = number;
+    if (cb1->isChecked()) {
+        // The sale is stored: whatever happens while printing, the ticket is
+        // emptied below so that it cannot be posted a second time.
+        try {
+            ReceiptData data{receiptVariables(DM->ADOConnection1(), s, number, quantity, Edit4->text(),
+                                              QDateTime::currentDateTime()),
+                             ticket().table()};
+            printReceipt(this, data, cb2->isChecked());
+        } catch (...) {
+            ui::showError(QStringLiteral("销售已保存，但小票打印失败：") + ui::errorText(std::current_exception()), this);
+        }
+    }
+    for (QLineEdit* e : {Edit3, Edit4, Edit5, Edit6, Edit7}) e->clear();
+    Edit1->setFocus();
+    ClearTicket();
+    if (FMain) FMain->shuaxinmain();
+}
+
+// ---- keys -------------------------------------------------------------------
+
+void TFxiaoshou_fukuan::keyPressEvent(QKeyEvent* e)
+{
+    // The till has no close key, and Enter presses no button by itself.
+    if (e->key() == Qt::Key_Escape || isEnter(e)) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool TFxiaoshou_fukuan::eventFilter(QObject* o, QEvent* e)
+{
+    QKeyEvent* k = keyPress(e);
+    if (!k || !o->isWidgetType()) return QDialog::eventFilter(o, e);
+    return handleKey(static_cast<QWidget*>(o), k);
+}
+
+// The keyboard map. Returns true when the key is used up here.
+bool TFxiaoshou_fukuan::handleKey(QWidget* w, QKeyEvent* k)
+{
+    const int key = k->key();
+    const bool inEdit1 = w == Edit1, inTicket = w == DBGridEh1, inSearch = w == DBGridEh2;
+
+    // Keys of the whole window.
+    if (key == Qt::Key_Insert || key == Qt::Key_F10 || isKeypad(k, Qt::Key_Plus)) {
+        MemberSearch();
+        return true;
+    }
+    if (key == Qt::Key_F4) {
+        ComboBox1->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_F6 || isKeypad(k, Qt::Key_Slash)) {
+        DiscountDialog();
+        return true;
+    }
+    if (key == Qt::Key_F2) {
+        PriceDialog();
+        return true;
+    }
+    if (key == Qt::Key_F7) {
+        BatchDiscount();
+        return true;
+    }
+    if (key == Qt::Key_F8 || isKeypad(k, Qt::Key_Asterisk)) {
+        QuantityDialog();
+        return true;
+    }
+    if (key == Qt::Key_End) {
+        ClearTicket();
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        OpenDrawer();
+        return true;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        moveLine(key == Qt::Key_Up ? -1 : 1);
+        if (inEdit1 && key == Qt::Key_Down && DBGridEh2->isVisible()) DBGridEh2->setFocus();
+        // The search list and the boxes with lists still move through them.
+        return !(inSearch || w == ComboBox1 || w == ComboBox2);
+    }
+
+    // Keys of single controls.
+    if ((inEdit1 || inTicket) && (key == Qt::Key_F5 || isKeypad(k, Qt::Key_Minus))) {
+        Button3Click();
+        return true;
+    }
+    if ((inEdit1 || inTicket) && key == Qt::Key_Delete) {
+        DeleteLine();
+        return true;
+    }
+    if (isEnter(k)) {
+        if (inEdit1) Edit1Enter();
+        else if (inSearch) DBGridEh2Choose();
+        else if (w == ComboBox1 || w == ComboBox2) Edit1->setFocus();
+        else if (w == Edit3) Edit3Enter();
+        return true;
+    }
+    if (inSearch && key == Qt::Key_Backspace) {
+        Edit1->setFocus();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace sd::till
