@@ -273,6 +273,13 @@ const Band* Template::band(Band::Kind kind) const
     return nullptr;
 }
 
+Template Template::grownFor(int lines, double perLine) const
+{
+    Template t = *this;
+    if (lines > 1) t.height += perLine * (lines - 1);
+    return t;
+}
+
 // ---- filling and layout ----------------------------------------------------
 
 QString fillFields(const QString& text, const std::function<QString(const QString&)>& lookup)

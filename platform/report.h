@@ -72,6 +72,8 @@ struct Template {
     // Reads a template file (UTF-8); throws ReportError.
     static Template load(const QString& file);
     const Band* band(Band::Kind kind) const;
+    // A copy whose page is `perLine` points longer for every line beyond the first.
+    Template grownFor(int lines, double perLine) const;
 };
 
 // What a template is filled with.

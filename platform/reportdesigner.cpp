@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -98,7 +99,13 @@ void DesignerDialog::openFile(const QString& file)
 {
     setFile(file);
     QFile f(file);
-    if (f.exists() && f.open(QIODevice::ReadOnly)) setTemplateText(QString::fromUtf8(f.readAll()));
+    if (!f.exists()) {
+        setTemplateText(emptyTemplateText());
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("无法读取小票模板“%1”：%2").arg(file, f.errorString()));
+    setTemplateText(QString::fromUtf8(f.readAll()));
 }
 
 void DesignerDialog::setSampleData(Data data)
@@ -107,17 +114,39 @@ void DesignerDialog::setSampleData(Data data)
     refresh();
 }
 
+void DesignerDialog::setPageGrowth(double perLine)
+{
+    growth_ = perLine;
+    refresh();
+}
+
 QString DesignerDialog::errorText() const { return lblError->text(); }
 
 void DesignerDialog::refresh()
 {
     try {
-        const Template t = Template::parse(templateText());
+        const Template t = Template::parse(templateText()).grownFor(sample_.lines.size(), growth_);
         prepared_ = prepare(t, sample_);
         lblError->clear();
-        const QImage img = prepared_.image(0, int(prepared_.pageSize.width() * 2));
-        lblPreview->setPixmap(QPixmap::fromImage(img));
-        lblPreview->resize(img.size());
+        // Every page, one below the other.
+        const int width = int(prepared_.pageSize.width() * 2);
+        QVector<QImage> pages;
+        int height = 0;
+        for (int i = 0; i < prepared_.pageCount(); ++i) {
+            pages << prepared_.image(i, width);
+            height += pages.last().height() + (i ? 8 : 0);
+        }
+        QPixmap all(std::max(1, width), std::max(1, height));
+        all.fill(palette().color(QPalette::Dark));
+        QPainter painter(&all);
+        int y = 0;
+        for (const QImage& page : pages) {
+            painter.drawImage(0, y, page);
+            y += page.height() + 8;
+        }
+        painter.end();
+        lblPreview->setPixmap(all);
+        lblPreview->resize(all.size());
     } catch (const ReportError& e) {
         // Keep showing the last good layout while the user types.
         lblError->setText(e.text);

@@ -25,12 +25,15 @@ public:
     QString file() const { return file_; }
     void setTemplateText(const QString& text);
     QString templateText() const;
-    // Loads `file` when it exists; otherwise keeps the current text.
+    // Edits `file`: its text, or the empty template when there is no such
+    // file yet. Throws ReportError when it cannot be read.
     void openFile(const QString& file);
     // Sample values and lines for the preview; `printer` prints from the
     // preview window.
     void setSampleData(Data data);
     void setPrinter(std::function<void(const Prepared&)> printer) { printer_ = std::move(printer); }
+    // The page grows by this many points per sample line beyond the first, as when printing.
+    void setPageGrowth(double perLine);
 
     // The last text that parsed, laid out with the sample data.
     const Prepared& preview() const { return prepared_; }
@@ -50,6 +53,7 @@ private:
     void previewClick();
     QString file_;
     Data sample_;
+    double growth_ = 0;
     Prepared prepared_;
     std::function<void(const Prepared&)> printer_;
 };

@@ -9,13 +9,6 @@
 
 namespace sd::till {
 
-namespace {
-
-// Each line beyond the first makes the page this much (points) longer.
-constexpr double GrowthPerLine = 112;
-
-}  // namespace
-
 report::Prepared prepareReceipt(const ReceiptData& data)
 {
     // Like a report component on the till: it keeps the last template it
@@ -26,8 +19,7 @@ report::Prepared prepareReceipt(const ReceiptData& data)
     if (current.bands.isEmpty()) return {};
 
     // The loaded template stays as designed; only this print is longer.
-    report::Template t = current;
-    if (data.lines.size() > 1) t.height += GrowthPerLine * (data.lines.size() - 1);
+    const report::Template t = current.grownFor(data.lines.size(), settings::ReceiptGrowthPerLine);
 
     QMap<QString, QString> variables = data.variables;
     if (!variables.contains(QStringLiteral("时间")))
