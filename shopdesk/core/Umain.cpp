@@ -67,7 +67,7 @@ StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
     page.rows = stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
-                          QStringLiteral(" order by 商品编码 limit %1").arg(pageSize + 1), from);
+                          QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;
     // The extra row says there is more. Its article may have further groups
     // beyond the limit: leave that article whole to the next page.

@@ -178,13 +178,37 @@ QStringList ddl(Database which, DbKind kind)
         for (const QStringList& i : t.indexes)
             out << QStringLiteral("create index ix_%1 on %2 (%3)").arg(++n).arg(t.name, i.join(u','));
     }
+    if (which == Database::Main) {
+        // The main window's stock list groups 库存总表 by article in article
+        // order: this index holds every column it reads, in that order, so the
+        // first screen comes without reading or sorting the whole table.
+        out << QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)");
+    }
     return out;
+}
+
+QStringList substringIndexes()
+{
+    return {QStringLiteral("create extension if not exists pg_trgm"),
+            QStringLiteral("create index ix_trgm_stock on 库存总表 using gin (货号 gin_trgm_ops)"),
+            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)")};
 }
 
 void create(Db& db, Database which)
 {
     Transaction tx(db);
     for (const QString& s : ddl(which, db.kind())) db.execRaw(s);
+    if (which == Database::Main && db.isPostgres()) {
+        // Searches for a part of 货号 ("like '%…%'") use trigram indexes where
+        // the server offers pg_trgm and we may install it (superuser); without
+        // them the searches still work, only slower.
+        try {
+            Transaction trgm(db);
+            for (const QString& s : substringIndexes()) db.execRaw(s);
+            trgm.commit();
+        } catch (const DbError&) {
+        }
+    }
     tx.commit();
 }
 

@@ -28,7 +28,11 @@ enum class Database { Main, Patch, Scratch };
 const QVector<Table>& tables(Database which);
 // CREATE TABLE and CREATE INDEX statements for one database on one engine.
 QStringList ddl(Database which, DbKind kind);
-// Creates every table and index of `which` in `db`.
+// PostgreSQL only: the trigram indexes for searching a part of 货号 in
+// 库存总表 and 商品列表 (needs the pg_trgm extension).
+QStringList substringIndexes();
+// Creates every table and index of `which` in `db`; on PostgreSQL also the
+// trigram indexes when the server allows them.
 void create(Db& db, Database which);
 
 // The version this build of the program knows, without dots.

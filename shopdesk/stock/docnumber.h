@@ -19,7 +19,10 @@ QString next(Db& main, Kind k, const QDate& documentDate = QDate());
 // Runs `save(body)` inside the caller's transaction; when the header insert
 // hits the unique key on the document number (another workstation took the
 // same number), derives the number again and retries, a bounded number of times.
-// `save` must write everything of the document for that body.
+// `save` must write everything of the document for that body; it runs in a
+// savepoint of the caller's transaction (or a transaction of its own).
+// On PostgreSQL, inside a transaction, saves of the same kind from several
+// workstations take turns from the derivation to their commit.
 void saveWithNumber(Db& main, Kind k, const QDate& documentDate, const std::function<void(const QString& body)>& save);
 
 }  // namespace sd::docnumber

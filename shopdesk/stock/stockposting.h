@@ -26,8 +26,10 @@ struct ArticleLine {
 // Article total: 商品列表.数量 += sign * qty.
 void postArticleTotal(Db& main, Kind k, qint64 articleId, Money qty);
 // Warehouse stock of (article, warehouse) += sign * qty; a new row gets the
-// columns the kind writes; the purchase receipt (name and number) and the
-// customer return (name) also refresh them on an existing row.
+// columns the kind writes (purchase receipt: name and number; customer
+// return: name; the others: the key and 数量 only); the purchase receipt and
+// the customer return also refresh those columns on an existing row.
+// A null 数量 counts as 0 on every level.
 void postWarehouse(Db& main, Kind k, const ArticleLine& line, const QString& warehouse, Money qty);
 // Size stock of (article, size, colour, warehouse) += sign * qty.
 void postSize(Db& main, Kind k, qint64 articleId, const QString& size, const QString& colour,
