@@ -4,27 +4,35 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace sd::escpos {
 
 namespace {
+int g_timeoutMs = 10000;
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 }  // namespace
 
 void writeDevice(const QString& path, const QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    // O_NONBLOCK only for the open: a serial port waiting for its carrier
-    // would otherwise hang the till. The write itself is a normal one.
+    // Non-blocking, so that a serial port waiting for its carrier or a
+    // printer that takes nothing (no paper, switched off) cannot hang the
+    // till: a device that accepts nothing for a while is an error.
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) throw DeviceError(systemError(errno));
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, g_timeoutMs);
+            if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+            ::close(fd);
+            throw DeviceError(QStringLiteral("设备没有接收数据（打印机缺纸、脱机或未开机？）"));
+        }
         if (n <= 0) {
             const int code = n < 0 ? errno : EIO;
             ::close(fd);
@@ -34,6 +42,8 @@ void writeDevice(const QString& path, const QByteArray& bytes)
     }
     ::close(fd);
 }
+
+void setDeviceTimeout(int milliseconds) { g_timeoutMs = milliseconds; }
 
 QByteArray drawerPulse() { return QByteArray("\x1B\x70\x00\x3C\xFF", 5); }
 

@@ -19,8 +19,12 @@ namespace escpos {
 
 // Writes `bytes` to the device named by `path` as to a new file (created or
 // truncated), then closes it; an error while closing is ignored. A serial
-// line without carrier does not hold up the open. Throws DeviceError.
+// line without carrier does not hold up the open, and a device that takes
+// nothing for a while fails (see setDeviceTimeout). Throws DeviceError.
 void writeDevice(const QString& path, const QByteArray& bytes);
+
+// How long writeDevice waits for a device that takes nothing (10 s).
+void setDeviceTimeout(int milliseconds);
 
 // ESC p 0 60 255: a drawer pulse on pin 2 of the drawer connector.
 QByteArray drawerPulse();

@@ -65,13 +65,7 @@ DesignerDialog::DesignerDialog(QWidget* parent) : QDialog(parent)
     top->addWidget(lblError);
 
     auto* bar = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return addButton(this, bar, name, caption); };
     bar->addStretch();
     btnPreview = button("btnPreview", QStringLiteral("打印预览"));
     btnSave = button("btnSave", QStringLiteral("保存"));

@@ -12,6 +12,15 @@
 
 namespace sd::report {
 
+QPushButton* addButton(QWidget* parent, QBoxLayout* bar, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
+}
+
 namespace {
 // Screen pixels per point at zoom 1.
 constexpr double ScreenScale = 96.0 / 72.0;
@@ -24,13 +33,7 @@ PreviewDialog::PreviewDialog(Prepared report, std::function<void()> printer, QWi
     setObjectName(QStringLiteral("PreviewDialog"));
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return addButton(this, bar, name, caption); };
     btnZoomIn = button("btnZoomIn", QStringLiteral("放大"));
     btnZoomOut = button("btnZoomOut", QStringLiteral("缩小"));
     btnFitWidth = button("btnFitWidth", QStringLiteral("适合宽度"));

@@ -6,12 +6,16 @@
 #include <QDialog>
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QScrollArea;
 
 namespace sd::report {
+
+// A push button named `name` at the end of a button row (Enter presses none).
+QPushButton* addButton(QWidget* parent, QBoxLayout* bar, const char* name, const QString& caption);
 
 class PreviewDialog : public QDialog {
     Q_OBJECT

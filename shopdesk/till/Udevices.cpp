@@ -20,13 +20,17 @@ std::optional<QString> openDrawer(const QString& port)
 
 void displayTotal(const QString& totalText)
 {
-    // Read at every send, so that a change in the settings takes effect at once.
-    const QString port = settings::read(settings::DisplayPort);
-    if (port.trimmed().isEmpty()) return;
-    const int baud = settings::read(settings::DisplayBaud).toInt();
-    auto& display = SerialDisplay::instance();
-    display.send(port, baud, QByteArray("\x1B\x51\x41", 3) + totalText.toLatin1() + '\r');
-    display.send(port, baud, QByteArray("\x1B\x73\x32", 3));
+    try {
+        // Read at every send, so that a change in the settings takes effect at once.
+        const QString port = settings::read(settings::DisplayPort);
+        if (port.trimmed().isEmpty()) return;
+        const int baud = settings::read(settings::DisplayBaud).toInt();
+        auto& display = SerialDisplay::instance();
+        display.send(port, baud, QByteArray("\x1B\x51\x41", 3) + totalText.toLatin1() + '\r');
+        display.send(port, baud, QByteArray("\x1B\x73\x32", 3));
+    } catch (...) {
+        // The display must never disturb the sale.
+    }
 }
 
 }  // namespace sd::till

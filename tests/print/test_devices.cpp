@@ -2,6 +2,7 @@
 // customer display on a serial port (a pseudo-terminal here).
 #include <QtTest>
 #include <Udevices.h>
+#include <escpos.h>
 #include <fcntl.h>
 #include <paths.h>
 #include <poll.h>
@@ -95,6 +96,21 @@ private slots:
         const QStringList before = QDir(home_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QVERIFY(!till::openDrawer(QString()));
         QCOMPARE(QDir(home_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    void deviceThatTakesNothing()
+    {
+        // A printer that stopped taking data (out of paper, offline): the
+        // till gets an error instead of hanging.
+        Pty pty;
+        escpos::setDeviceTimeout(0);
+        try {
+            escpos::writeDevice(pty.port(), QByteArray(4 << 20, 'x'));
+            QFAIL("written");
+        } catch (const DeviceError& e) {
+            QCOMPARE(e.text, QString("设备没有接收数据（打印机缺纸、脱机或未开机？）"));
+        }
+        escpos::setDeviceTimeout(10000);
     }
 
     void displayShowsTheTotal_data()
