@@ -33,6 +33,10 @@ void ArticleSearchModel::start(Db& main, bool all, const QString& text)
     db_ = &main;
     all_ = all;
     like_ = QStringLiteral("%") + text + QStringLiteral("%");
+    // The trigram index answers texts of three characters and more; shorter
+    // ones match so many articles that the first page comes at once anyway.
+    indexed_ = !all && !main.isPostgres() && text.size() >= 3 &&
+               !selectAll(main, QStringLiteral("select name from sqlite_master where name='商品列表_货号'")).rows.isEmpty();
     DataTable first = page(0);  // read before the reset: a failure leaves the list as it was
     beginResetModel();
     rows_ = std::move(first);
@@ -42,8 +46,11 @@ void ArticleSearchModel::start(Db& main, bool all, const QString& text)
 
 DataTable ArticleSearchModel::page(qint64 afterId) const
 {
-    const QString sql = all_ ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
-                             : QStringLiteral("select * from 商品列表 where 货号 like :货号 and id>:id order by id limit %1");
+    const QString sql =
+        all_ ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
+        : indexed_ ? QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like :货号) "
+                                    "and id>:id order by id limit %1")
+                   : QStringLiteral("select * from 商品列表 where 货号 like :货号 and id>:id order by id limit %1");
     QVariantMap params{{QStringLiteral("id"), afterId}};
     if (!all_) params.insert(QStringLiteral("货号"), like_);
     return selectAll(*db_, sql.arg(PageSize), params);

@@ -37,6 +37,7 @@ private:
     DataTable page(qint64 afterId) const;
     Db* db_ = nullptr;
     bool all_ = false;
+    bool indexed_ = false;  // SQLite: through the trigram index of 货号
     QString like_;
     DataTable rows_;
     bool more_ = false;

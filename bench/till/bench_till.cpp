@@ -1,0 +1,274 @@
+// Benchmark of the retail till on a large shop, driven through the till window
+// as a cashier drives it:
+//   - the article search while typing: each keystroke of a 6-character article
+//     number typed into the article box, over 100,000 articles (median, worst);
+//   - posting: from the payment dialog's confirmation to the emptied till, for
+//     a 5-line member sale (median, worst).
+//
+//   bench_till [--engine sqlite|pg|both] [--scale F] [--sales N] [--dir DIR]
+//
+// The shop is generated from a fixed seed: 100,000 articles with 6-character
+// article numbers, 200,000 size-stock rows and a year of 100,000 retail sales
+// of three lines each at --scale 1. PostgreSQL is the server named by
+// SHOPDESK_TEST_PGHOST/PGPORT/PGUSER/PGPASSWORD; the benchmark creates and drops
+// a database of its own there.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <Udm.h>
+#include <Ushoukuan.h>
+#include <Uxiaoshou_fukuan.h>
+#include <algorithm>
+#include <appcontext.h>
+#include <benchsupport.h>
+#include <cstdio>
+#include <dates.h>
+#include <install.h>
+#include <paths.h>
+#include <random>
+#include <ui.h>
+
+using namespace sd;
+using namespace sd::bench;
+
+namespace {
+
+struct Config {
+    double scale = 1.0;
+    int sales = 30;
+    QString dir;
+};
+
+const QStringList Sizes = {"S", "M", "L", "XL"};
+const QStringList Colours = {"黑", "白", "灰"};
+
+// Article numbers: a letter and five digits.
+QString articleNumber(int id)
+{
+    static const char* letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    return QStringLiteral("%1%2").arg(QChar(letters[id % 24])).arg(id % 100000, 5, 10, QChar('0'));
+}
+
+int generate(Db& db, const Config& c)
+{
+    std::mt19937 rnd(20120917);
+    const int articles = std::max(1000, int(100000 * c.scale));
+    const int sizeRows = int(200000 * c.scale), sales = int(100000 * c.scale);
+    QElapsedTimer t;
+    t.start();
+    Transaction tx(db);
+    for (const char* s : {"insert into 库房名称 (库房名称,所属分店) values ('一号店仓','总部')",
+                          "insert into 库房名称 (库房名称,所属分店) values ('二号店仓','总部')",
+                          "insert into 导购员 (姓名) values ('小周')", "insert into 客户类型 (客户类型,折扣率) values ('金卡',9)"})
+        db.execRaw(QString::fromUtf8(s));
+    {
+        BulkInsert sz(db, "insert into 商品尺码 (尺码规则,尺码)");
+        for (const QString& z : Sizes) sz.add(QStringLiteral("('常规','%1')").arg(z));
+        BulkInsert col(db, "insert into 颜色列表 (颜色组,颜色)");
+        for (const QString& z : Colours) col.add(QStringLiteral("('常用色','%1')").arg(z));
+        BulkInsert members(db, "insert into 零售会员 (手工编码,客户姓名,客户类型,联系电话,积分,帐户余额)");
+        for (int m = 1; m <= std::max(100, int(20000 * c.scale)); ++m)
+            members.add(QStringLiteral("('M%1','会员%1','金卡','139%2',0,1000)").arg(m, 6, 10, QChar('0')).arg(m, 8, 10, QChar('0')));
+    }
+    {
+        BulkInsert ins(db, "insert into 商品列表 (id,货号,商品名称,商品类别,尺码规则,颜色组,零售价格,预设进价,数量)");
+        for (int id = 1; id <= articles; ++id)
+            ins.add(QStringLiteral("(%1,'%2','商品%1','上衣','常规','常用色',%3,%4,100)")
+                        .arg(id)
+                        .arg(articleNumber(id))
+                        .arg(50 + int(rnd() % 500))
+                        .arg(20 + int(rnd() % 200)));
+    }
+    if (db.isPostgres()) db.execRaw("select setval(pg_get_serial_sequence('商品列表','id'), (select max(id) from 商品列表))");
+    {
+        // Size stock: the first articles in every size and colour, then random ones.
+        BulkInsert sized(db, "insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量)");
+        BulkInsert stock(db, "insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量)");
+        int rows = 0;
+        for (int id = 1; rows < sizeRows && id <= articles; ++id) {
+            for (const QString& z : Sizes)
+                for (const QString& col : Colours) {
+                    sized.add(QStringLiteral("(%1,'%2','%3','一号店仓',%4)").arg(id).arg(z, col).arg(int(rnd() % 20)));
+                    ++rows;
+                }
+            stock.add(QStringLiteral("(%1,'一号店仓','商品%1','%2',100)").arg(id).arg(articleNumber(id)));
+        }
+    }
+    {
+        // A year of retail sales, numbered per day.
+        BulkInsert head(db, "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,折后金额,现金收入,销售类型,交班完毕,会员卡号,获取积分)");
+        BulkInsert detail(db, "insert into 销售明细表 (品名,销售价,销售单号,数量,可退数量,金额合计,操作员,日期时间,打折,利润,销售类型,尺码,颜色)");
+        const QDate today = QDate::currentDate();
+        const int perDay = std::max(1, sales / 365);
+        for (int i = 0; i < sales; ++i) {
+            const QDate d = today.addDays(-1 - i / perDay);
+            const QString body = Dates::body(d) + QStringLiteral("%1").arg(i % perDay + 1, 4, 10, QChar('0'));
+            const QString when = Dates::day(d) + QStringLiteral(" 10:%1:00").arg(i % 60, 2, 10, QChar('0'));
+            head.add(QStringLiteral("('%1','LS%1','admin','%2',300,300,'零售','否','',0)").arg(body, when));
+            for (int l = 0; l < 3; ++l)
+                detail.add(QStringLiteral("('商品%1',100,'%2',1,1,100,'admin','%3',100,100,'零售','M','黑')")
+                               .arg(1 + int(rnd() % unsigned(articles)))
+                               .arg(body, when));
+        }
+    }
+    tx.commit();
+    if (db.isPostgres()) db.execRaw("analyze");
+    say(QStringLiteral("  generated %1 articles, %2 size rows, %3 sales in %4 s")
+            .arg(articles)
+            .arg(sizeRows)
+            .arg(sales)
+            .arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    return articles;
+}
+
+QString stats(QVector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    const double p95 = ms[std::min<qsizetype>(ms.size() - 1, ms.size() * 95 / 100)];
+    return QStringLiteral("median %1 ms, 95th percentile %2 ms, worst %3 ms over %4")
+        .arg(median, 0, 'f', 2)
+        .arg(p95, 0, 'f', 2)
+        .arg(ms.last(), 0, 'f', 2)
+        .arg(ms.size());
+}
+
+// The next size and colour pick chooses the first cell.
+void pickFirstCell(ui::Script& script)
+{
+    script.onDialog([](QDialog* d) {
+        auto* g = d->findChild<QTableWidget*>("StringGrid1");
+        const QPoint at = g->visualItemRect(g->item(1, 1)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    });
+}
+
+void benchTill(int articles, const Config& c)
+{
+    ui::Script script;
+    AppContext = AppContextData();
+    AppContext.OperatorName = "admin";
+    AppContext.OperatorBranch = "总部";
+    till::TFxiaoshou_fukuan tillWindow;
+    tillWindow.show();
+    std::mt19937 rnd(7);
+
+    // Typing article numbers, one keystroke at a time.
+    QVector<double> keystrokes;
+    for (int n = 0; n < 20; ++n) {
+        const QString number = articleNumber(1 + int(rnd() % unsigned(articles)));
+        tillWindow.Edit1->clear();
+        for (const QChar ch : number) {
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(tillWindow.Edit1, char(ch.unicode()));
+            keystrokes << t.nsecsElapsed() / 1e6;
+        }
+        if (tillWindow.DBGridEh2->model()->rowCount() < 1) say("  search found nothing for " + number);
+    }
+    say("  article search per keystroke (6-character number): " + stats(keystrokes));
+    tillWindow.Edit1->clear();
+
+    // 5-line member sales: confirmation of the payment to the emptied till.
+    QVector<double> postings;
+    QElapsedTimer t;
+    for (int s = 0; s < c.sales; ++s) {
+        for (int l = 0; l < 5; ++l) {
+            pickFirstCell(script);
+            QTest::keyClicks(tillWindow.Edit1, articleNumber(1 + int(rnd() % 1000)));
+            QTest::keyClick(tillWindow.Edit1, Qt::Key_Return);
+        }
+        const QString card = QStringLiteral("M%1").arg(1 + s, 6, 10, QChar('0'));
+        tillWindow.Edit3->setText(card);
+        script.onDialog([&t](QDialog* d) {
+            auto* pay = static_cast<till::TFshoukuan_tishi*>(d);
+            t.start();
+            QTest::keyClick(pay->Edit13, Qt::Key_Return);
+        });
+        QTest::keyClick(tillWindow.Edit1, Qt::Key_F5);
+        postings << t.nsecsElapsed() / 1e6;
+        if (!script.messages.isEmpty() || tillWindow.Label27->text() != "0") {
+            say("  posting did not complete: " + script.texts().join(" / "));
+            return;
+        }
+    }
+    say("  posting a 5-line member sale (confirmation to emptied till): " + stats(postings));
+}
+
+void run(const QString& engine, const Config& c)
+{
+    say(QStringLiteral("== %1, scale %2").arg(engine).arg(c.scale));
+    QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_till-XXXXXX" : c.dir + "/bench_till-XXXXXX");
+    Paths::setHome(tmp.path());
+    const bool pg = engine == "pg";
+    QString pgDb;
+    install::createPatchDatabase(tmp.filePath("buding.db"));
+    install::createScratchDatabase(tmp.filePath("temp.db"));
+    {
+        TDM dm;
+        dm.setPatchFile(tmp.filePath("buding.db"));
+        dm.setTempFile(tmp.filePath("temp.db"));
+        if (pg) {
+            pgDb = QStringLiteral("bench_till_%1").arg(QCoreApplication::applicationPid());
+            Db admin;
+            admin.openPostgres(pgServer("postgres"));
+            admin.execRaw("drop database if exists " + pgDb);
+            admin.execRaw("create database " + pgDb + " encoding 'UTF8' template template0");
+            dm.openMainPostgres(pgServer(pgDb));
+        } else {
+            Db create;
+            create.openSqlite(tmp.filePath("data.db"));
+            create.close();
+            dm.openMainSqlite(tmp.filePath("data.db"));
+        }
+        install::createMainSchema(dm.ADOConnection1());
+        const int articles = generate(dm.ADOConnection1(), c);
+        DM = &dm;
+        benchTill(articles, c);
+        DM = nullptr;
+    }
+    if (pg) {
+        Db admin;
+        admin.openPostgres(pgServer("postgres"));
+        admin.execRaw("drop database if exists " + pgDb + " with (force)");
+    }
+    Paths::setHome(QString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Config c;
+    QString engine = "both";
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--engine" && i + 1 < args.size()) engine = args[++i];
+        else if (args[i] == "--scale" && i + 1 < args.size()) c.scale = args[++i].toDouble();
+        else if (args[i] == "--sales" && i + 1 < args.size()) c.sales = args[++i].toInt();
+        else if (args[i] == "--dir" && i + 1 < args.size()) c.dir = args[++i];
+        else {
+            say("usage: bench_till [--engine sqlite|pg|both] [--scale F] [--sales N] [--dir DIR]");
+            return 2;
+        }
+    }
+    if (c.scale <= 0) c.scale = 1;
+    if (c.sales <= 0) c.sales = 30;
+    try {
+        if (engine == "sqlite" || engine == "both") run("sqlite", c);
+        if (engine == "pg" || engine == "both") run("pg", c);
+    } catch (const DbError& e) {
+        say("database error: " + e.text);
+        return 1;
+    }
+    return 0;
+}
