@@ -194,6 +194,19 @@ QStringList substringIndexes()
             QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)")};
 }
 
+QStringList articleNumberIndex()
+{
+    return {QStringLiteral("create virtual table 商品列表_货号 using fts5(货号, content='商品列表', content_rowid='id', "
+                           "tokenize='trigram')"),
+            QStringLiteral("create trigger 商品列表_货号_ai after insert on 商品列表 begin "
+                           "insert into 商品列表_货号(rowid,货号) values (new.id,new.货号); end"),
+            QStringLiteral("create trigger 商品列表_货号_ad after delete on 商品列表 begin "
+                           "insert into 商品列表_货号(商品列表_货号,rowid,货号) values ('delete',old.id,old.货号); end"),
+            QStringLiteral("create trigger 商品列表_货号_au after update of 货号 on 商品列表 begin "
+                           "insert into 商品列表_货号(商品列表_货号,rowid,货号) values ('delete',old.id,old.货号); "
+                           "insert into 商品列表_货号(rowid,货号) values (new.id,new.货号); end")};
+}
+
 void create(Db& db, Database which)
 {
     Transaction tx(db);
@@ -206,6 +219,16 @@ void create(Db& db, Database which)
             Transaction trgm(db);
             for (const QString& s : substringIndexes()) db.execRaw(s);
             trgm.commit();
+        } catch (const DbError&) {
+        }
+    }
+    if (which == Database::Main && !db.isPostgres()) {
+        // The same on SQLite: a trigram full-text index of 货号, kept in step
+        // with 商品列表 by triggers, where the library has FTS5.
+        try {
+            Transaction fts(db);
+            for (const QString& s : articleNumberIndex()) db.execRaw(s);
+            fts.commit();
         } catch (const DbError&) {
         }
     }

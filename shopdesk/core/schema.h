@@ -31,8 +31,11 @@ QStringList ddl(Database which, DbKind kind);
 // PostgreSQL only: the trigram indexes for searching a part of 货号 in
 // 库存总表 and 商品列表 (needs the pg_trgm extension).
 QStringList substringIndexes();
-// Creates every table and index of `which` in `db`; on PostgreSQL also the
-// trigram indexes when the server allows them.
+// SQLite only: the FTS5 trigram index 商品列表_货号 of 商品列表.货号 and the
+// triggers that keep it in step (the till's article search uses it).
+QStringList articleNumberIndex();
+// Creates every table and index of `which` in `db`; also the trigram
+// indexes when the server (pg_trgm) or the library (FTS5) allows them.
 void create(Db& db, Database which);
 
 // The version this build of the program knows, without dots.
