@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <benchsupport.h>
 #include <Umain.h>
 #include <algorithm>
 #include <atomic>
@@ -34,47 +35,9 @@ struct Config {
     QString dir;
 };
 
-QString env(const char* name, const QString& def) { return qEnvironmentVariableIsEmpty(name) ? def : qEnvironmentVariable(name); }
-
-PgParams pgServer(const QString& database)
-{
-    PgParams p;
-    p.host = env("SHOPDESK_TEST_PGHOST", "127.0.0.1");
-    p.port = env("SHOPDESK_TEST_PGPORT", "5432").toInt();
-    p.user = env("SHOPDESK_TEST_PGUSER", "postgres");
-    p.password = env("SHOPDESK_TEST_PGPASSWORD", "");
-    p.database = database;
-    return p;
-}
-
-void say(const QString& s)
-{
-    std::fputs(qPrintable(s + '\n'), stdout);
-    std::fflush(stdout);
-}
-
-// Rows collected into multi-row inserts of a few hundred rows each.
-class BulkInsert {
-public:
-    BulkInsert(Db& db, const QString& head) : db_(db), head_(head) {}
-    ~BulkInsert() { flush(); }
-    void add(const QString& values)
-    {
-        rows_ << values;
-        if (rows_.size() >= 500) flush();
-    }
-    void flush()
-    {
-        if (rows_.isEmpty()) return;
-        db_.execRaw(head_ + QStringLiteral(" values ") + rows_.join(u','));
-        rows_.clear();
-    }
-
-private:
-    Db& db_;
-    QString head_;
-    QStringList rows_;
-};
+using bench::BulkInsert;
+using bench::pgServer;
+using bench::say;
 
 QString lit(const QString& s) { return u'\'' + s + u'\''; }
 
