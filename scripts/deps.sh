@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-serialport-dev libqt6serialport6-dev libgl1-mesa-dev
+  qt6-serialport-dev libgl1-mesa-dev
   libsodium-dev libicu-dev
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
