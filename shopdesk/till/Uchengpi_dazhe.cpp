@@ -20,11 +20,7 @@ TFchengpi_dazhe::TFchengpi_dazhe(QWidget* parent) : QDialog(parent)
     row->addWidget(Edit2);
     row->addWidget(makeLabel(this, QStringLiteral("%")));
     lay->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    addButtonRow(lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &TFchengpi_dazhe::Button2Click);
     watchKeys(this, this);

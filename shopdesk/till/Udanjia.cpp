@@ -24,11 +24,7 @@ Tfdanjia::Tfdanjia(QWidget* parent) : QDialog(parent)
     grid->addWidget(makeLabel(this, QStringLiteral("商品定价：")), 1, 0);
     grid->addWidget(Edit1, 1, 1);
     lay->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    addButtonRow(lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &Tfdanjia::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Edit1->installEventFilter(this);

@@ -36,11 +36,7 @@ TFdazhe::TFdazhe(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(discount);
     lay->addWidget(due);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    addButtonRow(lay, Button1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TFdazhe::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFdazhe::Button2Click);

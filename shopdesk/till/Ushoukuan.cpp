@@ -56,11 +56,7 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget* parent) : QDialog(parent)
     Button2 = makeButton(this, "Button2", QStringLiteral("取消"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(PageControl2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    addButtonRow(lay, Button1, Button2);
 
     // The split boxes take digits and the decimal point only.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);

@@ -20,11 +20,7 @@ TFshuliang::TFshuliang(QWidget* parent) : QDialog(parent)
     row->addWidget(makeLabel(this, QStringLiteral("数量：")));
     row->addWidget(Edit2);
     lay->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    addButtonRow(lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &TFshuliang::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFshuliang::Button2Click);
     Edit2->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "tillwidgets.h"
 
+#include <QHBoxLayout>
+
 namespace sd::till {
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text)
@@ -23,6 +25,15 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const char* name)
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+void addButtonRow(QBoxLayout* layout, QPushButton* ok, QPushButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
 }
 
 void watchKeys(QWidget* root, QObject* filter)

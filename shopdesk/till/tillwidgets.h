@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the till's windows: named controls and keys.
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@ namespace sd::till {
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text);
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text = QString());
 QLabel* makeLabel(QWidget* parent, const QString& text, const char* name = nullptr);
+// The 确定/取消 row at the bottom of a dialog, right-aligned.
+void addButtonRow(QBoxLayout* layout, QPushButton* ok, QPushButton* cancel);
 
 inline bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 inline bool isKeypad(const QKeyEvent* e, int key)
