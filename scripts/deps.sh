@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build, test and run shopdesk.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev libgl1-mesa-dev
   libsodium-dev libicu-dev
