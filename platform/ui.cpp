@@ -4,6 +4,8 @@
 #include "money.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPointer>
 #include <inifile.h>
@@ -109,6 +111,16 @@ bool guarded(const std::function<void()>& body, QWidget* parent)
         showError(errorText(std::current_exception()), parent);
         return false;
     }
+}
+
+void openWithDesktop(const QString& path)
+{
+    if (g_script) {
+        g_script->openedFiles.append(path);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showMessage(QStringLiteral("文件已保存为 %1，但没有找到打开它的程序。").arg(path));
 }
 
 Script::Script() { g_script = this; }

@@ -40,6 +40,9 @@ bool confirm(const QString& text, const QString& caption, QWidget* parent = null
 void showError(const QString& text, QWidget* parent = nullptr);
 // Runs a modal dialog and returns its result (QDialog::Accepted / Rejected).
 int execModal(QDialog* dialog);
+// Opens a file with the desktop's default application (an exported spreadsheet).
+// Under a test script the path is only noted in Script::openedFiles.
+void openWithDesktop(const QString& path);
 
 // Runs a handler body; a DbError, MoneyError, IniError or other exception that
 // escapes it is shown by the default error display. Returns false then.
@@ -66,6 +69,7 @@ public:
 
     QList<Message> messages;           // every message box, in order
     QStringList unexpectedDialogs;     // class names of dialogs nobody handled
+    QStringList openedFiles;           // files handed to the desktop, in order
     QStringList texts() const;         // just the texts
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
     void clear() { messages.clear(); unexpectedDialogs.clear(); }
