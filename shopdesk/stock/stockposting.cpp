@@ -4,52 +4,39 @@ namespace sd::stock {
 
 namespace {
 
+constexpr int RowsPerStatement = 100;  // keeps every statement far below the engines' parameter limits
+constexpr int DocumentAttempts = 5;
+
 struct Column {
     QString name;
     QVariant value;
 };
 
-// Applies `change` to the one row of `table` matching `key`: one update that
-// adds to 数量 (and sets `refresh`); when it changed no row, inserts the row
-// with `key`, 数量 and `extra`. When another connection inserted the same key
-// first, the insert fails on the unique key and the update runs again.
-void addToRow(Db& main, const QString& table, const QList<Column>& key, Money change, const QList<Column>& refresh,
-              const QList<Column>& extra)
+// Adds each row's 数量 to the row of `table` with the same `key` columns,
+// inserting the rows that are missing, in one statement per chunk; the rows
+// are locked in the order given. `refresh` names columns that an existing row
+// takes from the new one.
+void upsert(Db& main, const QString& table, const QStringList& key, const QStringList& refresh,
+            const QVector<QList<Column>>& rows)
 {
-    QStringList where, sets{QStringLiteral("数量=coalesce(数量,0)+:sd_change")};
-    for (int i = 0; i < key.size(); ++i) where << QStringLiteral("%1=:sd_k%2").arg(key[i].name).arg(i);
-    for (int i = 0; i < refresh.size(); ++i) sets << QStringLiteral("%1=:sd_r%2").arg(refresh[i].name).arg(i);
-    Query update(main);
-    update.setSql(QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(u','), where.join(QStringLiteral(" and "))));
-    const auto runUpdate = [&] {
-        update.bind(QStringLiteral("sd_change"), change);
-        for (int i = 0; i < key.size(); ++i) update.bind(QStringLiteral("sd_k%1").arg(i), key[i].value);
-        for (int i = 0; i < refresh.size(); ++i) update.bind(QStringLiteral("sd_r%1").arg(i), refresh[i].value);
-        return update.exec() > 0;
-    };
-    if (runUpdate()) return;
-
-    QStringList names, params;
-    QList<Column> all = key + extra;
-    for (int i = 0; i < all.size(); ++i) {
-        names << all[i].name;
-        params << QStringLiteral(":sd_c%1").arg(i);
-    }
-    names << QStringLiteral("数量");
-    params << QStringLiteral(":sd_change");
-    Query insert(main);
-    insert.setSql(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), params.join(u',')));
-    for (int i = 0; i < all.size(); ++i) insert.bind(QStringLiteral("sd_c%1").arg(i), all[i].value);
-    insert.bind(QStringLiteral("sd_change"), change);
-    try {
-        // On PostgreSQL a failed statement spoils the whole transaction; the
-        // nested transaction (a savepoint) takes back only this insert.
-        Transaction tx(main);
-        insert.exec();
-        tx.commit();
-    } catch (const DbError& e) {
-        if (!e.isUniqueViolation()) throw;
-        if (!runUpdate()) throw;
+    for (qsizetype from = 0; from < rows.size(); from += RowsPerStatement) {
+        const qsizetype to = std::min(rows.size(), from + RowsPerStatement);
+        QStringList names, tuples;
+        for (const Column& c : rows[from]) names << c.name;
+        for (qsizetype r = from; r < to; ++r) {
+            QStringList params;
+            for (qsizetype c = 0; c < rows[r].size(); ++c) params << QStringLiteral(":r%1c%2").arg(r - from).arg(c);
+            tuples << u'(' + params.join(u',') + u')';
+        }
+        QStringList sets{QStringLiteral("数量=round(coalesce(%1.数量,0)+excluded.数量,4)").arg(table)};
+        for (const QString& c : refresh) sets << QStringLiteral("%1=excluded.%1").arg(c);
+        Query q(main);
+        q.setSql(QStringLiteral("insert into %1 (%2) values %3 on conflict (%4) do update set %5")
+                     .arg(table, names.join(u','), tuples.join(u','), key.join(u','), sets.join(u',')));
+        for (qsizetype r = from; r < to; ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                q.bind(QStringLiteral("r%1c%2").arg(r - from).arg(c), rows[r][c].value);
+        q.exec();
     }
 }
 
@@ -67,36 +54,106 @@ int sign(Kind k)
     return 1;
 }
 
+void PostingBatch::addSize(qint64 articleId, const QString& size, const QString& colour, const QString& warehouse,
+                           Money qty)
+{
+    sizes_[{articleId, size, colour, warehouse}] += qty * Money(sign(kind_));
+}
+
+void PostingBatch::addWarehouse(const ArticleLine& line, const QString& warehouse, Money qty)
+{
+    WarehouseMove& m = warehouses_[{line.articleId, warehouse}];
+    m.qty += qty * Money(sign(kind_));
+    m.name = line.name;
+    m.number = line.number;
+}
+
+void PostingBatch::addArticleTotal(qint64 articleId, Money qty) { articles_[articleId] += qty * Money(sign(kind_)); }
+
+void PostingBatch::apply(Db& main) const
+{
+    const QString quantity = QStringLiteral("数量");
+    if (!sizes_.empty()) {
+        QVector<QList<Column>> rows;
+        for (const auto& [k, qty] : sizes_)
+            rows.append({{QStringLiteral("商品编码"), std::get<0>(k)},
+                         {QStringLiteral("商品尺码"), std::get<1>(k)},
+                         {QStringLiteral("颜色"), std::get<2>(k)},
+                         {QStringLiteral("库房名称"), std::get<3>(k)},
+                         {quantity, QVariant::fromValue(qty)}});
+        upsert(main, QStringLiteral("库存尺码表"),
+               {QStringLiteral("商品编码"), QStringLiteral("商品尺码"), QStringLiteral("颜色"), QStringLiteral("库房名称")},
+               {}, rows);
+    }
+    if (!warehouses_.empty()) {
+        QStringList written;  // besides the key and 数量, on new rows and existing ones alike
+        if (kind_ == Kind::PurchaseReceipt) written = {QStringLiteral("商品名称"), QStringLiteral("货号")};
+        else if (kind_ == Kind::CustomerReturn) written = {QStringLiteral("商品名称")};
+        QVector<QList<Column>> rows;
+        for (const auto& [k, m] : warehouses_) {
+            QList<Column> row{{QStringLiteral("商品编码"), std::get<0>(k)}, {QStringLiteral("库房名称"), std::get<1>(k)}};
+            if (!written.isEmpty()) row.append({QStringLiteral("商品名称"), m.name});
+            if (written.size() > 1) row.append({QStringLiteral("货号"), m.number});
+            row.append({quantity, QVariant::fromValue(m.qty)});
+            rows.append(row);
+        }
+        upsert(main, QStringLiteral("库存总表"), {QStringLiteral("商品编码"), QStringLiteral("库房名称")}, written, rows);
+    }
+    if (!articles_.empty()) {
+        Query q(main);
+        q.setSql(QStringLiteral("update 商品列表 set 数量=round(coalesce(数量,0)+:change,4) where id=:id"));
+        for (const auto& [id, qty] : articles_) {
+            q.bind(QStringLiteral("change"), qty);
+            q.bind(QStringLiteral("id"), id);
+            q.exec();
+        }
+    }
+}
+
+bool isRetryable(const DbError& e)
+{
+    return e.nativeCode == QLatin1String("40P01") || e.nativeCode == QLatin1String("40001");
+}
+
+void runDocument(Db& main, const std::function<void()>& document)
+{
+    if (main.inTransaction()) {
+        // Part of a larger transaction: only its owner can repeat it.
+        document();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(main);
+            document();
+            tx.commit();
+            return;
+        } catch (const DbError& e) {
+            if (attempt >= DocumentAttempts || !isRetryable(e)) throw;
+        }
+    }
+}
+
 void postArticleTotal(Db& main, Kind k, qint64 articleId, Money qty)
 {
-    Query q(main);
-    q.setSql(QStringLiteral("update 商品列表 set 数量=coalesce(数量,0)+:change where id=:id"));
-    q.bind(QStringLiteral("change"), qty * Money(sign(k)));
-    q.bind(QStringLiteral("id"), articleId);
-    q.exec();
+    PostingBatch b(k);
+    b.addArticleTotal(articleId, qty);
+    b.apply(main);
 }
 
 void postWarehouse(Db& main, Kind k, const ArticleLine& line, const QString& warehouse, Money qty)
 {
-    const Column name{QStringLiteral("商品名称"), line.name};
-    const Column number{QStringLiteral("货号"), line.number};
-    QList<Column> written;  // besides the key and 数量
-    if (k == Kind::PurchaseReceipt) written = {name, number};
-    else if (k == Kind::CustomerReturn) written = {name};
-    addToRow(main, QStringLiteral("库存总表"),
-             {{QStringLiteral("商品编码"), line.articleId}, {QStringLiteral("库房名称"), warehouse}},
-             qty * Money(sign(k)), written, written);
+    PostingBatch b(k);
+    b.addWarehouse(line, warehouse, qty);
+    b.apply(main);
 }
 
 void postSize(Db& main, Kind k, qint64 articleId, const QString& size, const QString& colour,
               const QString& warehouse, Money qty)
 {
-    addToRow(main, QStringLiteral("库存尺码表"),
-             {{QStringLiteral("商品编码"), articleId},
-              {QStringLiteral("商品尺码"), size},
-              {QStringLiteral("颜色"), colour},
-              {QStringLiteral("库房名称"), warehouse}},
-             qty * Money(sign(k)), {}, {});
+    PostingBatch b(k);
+    b.addSize(articleId, size, colour, warehouse, qty);
+    b.apply(main);
 }
 
 }  // namespace sd::stock

@@ -83,8 +83,15 @@ Money pointsEarned(const Sale& s)
 
 Money pointsCredited(const Sale& s)
 {
-    const Money earned = pointsEarned(s);
-    return s.fractionalPoints ? earned : Money::fromRaw(earned.truncated() * Money::Scale);
+    if (s.fractionalPoints) return pointsEarned(s);
+    if (s.memberCard.isEmpty()) return Money();
+    // Cut exactly: 699.9998 over 7 is 99.99997 and credits 99, where the
+    // quotient rounded to four decimals would already be 100.
+    if (s.pointsDivisor.isZero()) throw MoneyError(QStringLiteral("除数不能为零"));
+    const int64_t whole = Money::parse(s.totalText).raw() / s.pointsDivisor.raw();
+    int64_t raw = 0;
+    if (__builtin_mul_overflow(whole, Money::Scale, &raw)) throw MoneyError(QStringLiteral("积分数值太大"));
+    return Money::fromRaw(raw);
 }
 
 namespace {
@@ -134,46 +141,66 @@ void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime&
     q.exec();
 }
 
-void insertDetail(Query& q, const TicketLine& l, const Sale& s, const QString& body, const QDateTime& time)
+// The detail rows of every ticket line, in one statement.
+void insertDetails(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time)
 {
-    q.setSql(QStringLiteral(
-        "insert into 销售明细表 (品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,日期时间,打折,利润,"
-        "销售类型,商品类别,尺码,颜色) values (:品名,:条形码,:计量单位,:销售价,:销售单号,:数量,:可退数量,:金额合计,"
-        ":操作员,:日期时间,:打折,:利润,:销售类型,:商品类别,:尺码,:颜色)"));
-    q.bind(QStringLiteral("品名"), l.name);
-    q.bind(QStringLiteral("条形码"), QString(""));
-    q.bind(QStringLiteral("计量单位"), QStringLiteral("套"));
-    q.bind(QStringLiteral("销售价"), l.price);
-    q.bind(QStringLiteral("销售单号"), body);
-    q.bind(QStringLiteral("数量"), l.quantity);
-    q.bind(QStringLiteral("可退数量"), l.quantity);
-    q.bind(QStringLiteral("金额合计"), l.amount);
-    q.bind(QStringLiteral("操作员"), s.operatorName);
-    q.bind(QStringLiteral("日期时间"), time);
-    q.bind(QStringLiteral("打折"), l.rate);
-    q.bind(QStringLiteral("利润"), l.quantity * l.price);
-    q.bind(QStringLiteral("销售类型"), QStringLiteral("零售"));
-    q.bind(QStringLiteral("商品类别"), l.category);
-    q.bind(QStringLiteral("尺码"), l.size);
-    q.bind(QStringLiteral("颜色"), l.colour);
+    static const QStringList columns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
+                                                      "日期时间,打折,利润,销售类型,商品类别,尺码,颜色").split(u',');
+    QStringList tuples;
+    for (int r = 0; r < lines.size(); ++r) {
+        QStringList params;
+        for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
+        tuples << u'(' + params.join(u',') + u')';
+    }
+    Query q(main);
+    q.setSql(QStringLiteral("insert into 销售明细表 (%1) values %2").arg(columns.join(u','), tuples.join(u',')));
+    for (int r = 0; r < lines.size(); ++r) {
+        const TicketLine& l = lines[r];
+        const auto bind = [&](const char* column, const QVariant& v) {
+            q.bind(QString::fromUtf8(column) + QString::number(r), v);
+        };
+        bind("品名", l.name);
+        bind("条形码", QString(""));
+        bind("计量单位", QStringLiteral("套"));
+        bind("销售价", QVariant::fromValue(l.price));
+        bind("销售单号", body);
+        bind("数量", QVariant::fromValue(l.quantity));
+        bind("可退数量", QVariant::fromValue(l.quantity));
+        bind("金额合计", QVariant::fromValue(l.amount));
+        bind("操作员", s.operatorName);
+        bind("日期时间", time);
+        bind("打折", QVariant::fromValue(l.rate));
+        bind("利润", QVariant::fromValue(l.quantity * l.price));
+        bind("销售类型", QStringLiteral("零售"));
+        bind("商品类别", l.category);
+        bind("尺码", l.size);
+        bind("颜色", l.colour);
+    }
     q.exec();
 }
 
+// The member's stored value and points, in one guarded statement: stored
+// value is spent only while the balance covers it, so two tills cannot
+// spend the same money twice.
 void updateMember(Db& main, const Sale& s)
 {
+    const bool spends = s.payment.tab == Tender::Split && s.payment.stored != QLatin1String("0");
+    const Money used = spends ? Money::parse(s.payment.stored) : Money();
     Query q(main);
     // A balance or points never set count as 0, so that the sale is not lost on them.
-    if (s.payment.tab == Tender::Split && s.payment.stored != QLatin1String("0")) {
+    if (spends) {
         q.setSql(QStringLiteral(
-            "update 零售会员 set 帐户余额=coalesce(帐户余额,0)-:使用 where 手工编码=:手工编码"));
-        q.bind(QStringLiteral("使用"), Money::parse(s.payment.stored));
-        q.bind(QStringLiteral("手工编码"), s.memberCard);
-        q.exec();
+            "update 零售会员 set 帐户余额=round(coalesce(帐户余额,0)-:使用,4),积分=round(coalesce(积分,0)+:金额,4) "
+            "where 手工编码=:手工编码 and coalesce(帐户余额,0)>=:使用"));
+        q.bind(QStringLiteral("使用"), used);
+    } else {
+        q.setSql(QStringLiteral("update 零售会员 set 积分=round(coalesce(积分,0)+:金额,4) where 手工编码=:手工编码"));
     }
-    q.setSql(QStringLiteral("update 零售会员 set 积分=coalesce(积分,0)+:金额 where 手工编码=:手工编码"));
     q.bind(QStringLiteral("金额"), pointsCredited(s));
     q.bind(QStringLiteral("手工编码"), s.memberCard);
-    q.exec();
+    if (q.exec() == 0 && spends)
+        throw DbError(QStringLiteral("该会员卡账户余额为：") + memberBalance(main, s.memberCard).toString()
+                      + QStringLiteral("，不能使用储值消费"));
 }
 
 }  // namespace
@@ -181,22 +208,24 @@ void updateMember(Db& main, const Sale& s)
 QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time)
 {
     const QDateTime t = time.addMSecs(-time.time().msec());  // whole seconds, the same on every row
+    stock::PostingBatch postings(stock::Kind::RetailSale);
+    for (const TicketLine& l : lines) {
+        postings.addSize(l.articleId, l.size, l.colour, s.warehouse, l.quantity);
+        postings.addWarehouse({l.articleId, l.name, QString()}, s.warehouse, l.quantity);
+        postings.addArticleTotal(l.articleId, l.quantity);
+    }
     QString posted;
-    Transaction tx(main);
-    docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-        insertHeader(main, s, body, t);
-        Query detail(main);
-        for (const TicketLine& l : lines) {
-            stock::postSize(main, stock::Kind::RetailSale, l.articleId, l.size, l.colour, s.warehouse, l.quantity);
-            stock::postWarehouse(main, stock::Kind::RetailSale, {l.articleId, l.name, QString()}, s.warehouse,
-                                 l.quantity);
-            stock::postArticleTotal(main, stock::Kind::RetailSale, l.articleId, l.quantity);
-            insertDetail(detail, l, s, body, t);
-        }
+    stock::runDocument(main, [&] {
+        // Shared rows first (stock, then the member), the number last, so
+        // that saves of other tills wait for this one's number only briefly.
+        postings.apply(main);
         if (!s.memberCard.isEmpty()) updateMember(main, s);
-        posted = body;
+        docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
+            insertHeader(main, s, body, t);
+            insertDetails(main, lines, s, body, t);
+            posted = body;
+        });
     });
-    tx.commit();
     return posted;
 }
 
