@@ -1,5 +1,9 @@
 #include "stockposting.h"
 
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
 namespace sd::stock {
 
 namespace {
@@ -131,6 +135,9 @@ void runDocument(Db& main, const std::function<void()>& document)
         } catch (const DbError& e) {
             if (attempt >= DocumentAttempts || !isRetryable(e)) throw;
         }
+        // A short pause of random length, so that the two documents that met
+        // do not meet again at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10) * attempt));
     }
 }
 

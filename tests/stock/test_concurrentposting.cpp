@@ -6,6 +6,7 @@
 #include <dates.h>
 #include <docnumber.h>
 #include <mutex>
+#include <sale.h>
 #include <stockposting.h>
 #include <testsupport.h>
 #include <thread>
@@ -72,6 +73,91 @@ void saveDocument(Db& db, int round, int workstation)
     tx.commit();
 }
 
+// ---- tills and back office over the same articles -------------------------
+
+constexpr int Tills = 6;
+constexpr int BackOffice = 2;
+constexpr int Documents = 25;  // per workstation
+const QStringList SaleSizes{"S", "M"};
+constexpr int Articles = 3;
+
+// A retail sale of one piece of every article in both sizes. Half of the tills
+// ring the articles up in the opposite order.
+void postRetailSale(Db& db, int till)
+{
+    QVector<till::TicketLine> lines;
+    for (int i = 0; i < Articles; ++i) {
+        const int article = till % 2 == 0 ? i + 1 : Articles - i;
+        for (const QString& size : SaleSizes) {
+            till::TicketLine l;
+            l.articleId = article;
+            l.name = QString("商品%1").arg(article);
+            l.size = size;
+            l.colour = "红";
+            l.listPrice = l.price = Money::parse("10.1");
+            l.rate = Money(100);
+            l.setQuantity(Money(1));
+            lines.append(l);
+        }
+    }
+    till::Sale s;
+    s.totalText = "60.6";
+    s.warehouse = "总仓";
+    s.memberCard = "M001";
+    s.operatorName = QString("收银%1").arg(till);
+    s.payment.tab = till::Tender::Split;
+    s.payment.cash = "60.5";
+    s.payment.stored = "0.1";
+    till::postSale(db, lines, s, QDateTime::currentDateTime());
+}
+
+// A purchase receipt of two pieces per article and size, composed as the
+// receipt window posts: per article line its total and warehouse stock and
+// its detail row, then every size row; stock first, the number last.
+void postReceipt(Db& db, int station)
+{
+    stock::PostingBatch postings(stock::Kind::PurchaseReceipt);
+    for (int a = Articles; a >= 1; --a) {
+        postings.addArticleTotal(a, Money(2 * int(SaleSizes.size())));
+        postings.addWarehouse({a, QString("商品%1").arg(a), QString("A%1").arg(a)}, "总仓", Money(2 * int(SaleSizes.size())));
+    }
+    for (int a = Articles; a >= 1; --a)
+        for (const QString& size : SaleSizes) postings.addSize(a, size, "红", "总仓", Money(2));
+    stock::runDocument(db, [&] {
+        postings.apply(db);
+        docnumber::saveWithNumber(db, docnumber::Kind::PurchaseReceipt, QDate::currentDate(), [&](const QString& body) {
+            Query q(db);
+            q.setSql("insert into 出库入库总表 (单据编号,货单辅助编号,单据类型,填表日期,库房名称,经手员工) "
+                     "values (:nr,:b,'采购入库',:d,'总仓',:who)");
+            q.bind("nr", "JH" + body);
+            q.bind("b", body);
+            q.bind("d", Dates::today());
+            q.bind("who", QString("库管%1").arg(station));
+            q.exec();
+            for (int a = 1; a <= Articles; ++a) {
+                q.setSql("insert into 出库入库明细表 (单据编号,单据类型,填表日期,库房名称,商品编码,数量) "
+                         "values (:nr,'采购入库',:d,'总仓',:a,:n)");
+                q.bind("nr", "JH" + body);
+                q.bind("d", Dates::today());
+                q.bind("a", a);
+                q.bind("n", Money(2 * int(SaleSizes.size())));
+                q.exec();
+            }
+        });
+    });
+}
+
+// Every daily sequence of document numbers in `sql` runs 1, 2, 3 … without a gap.
+void checkUnbroken(Db& db, const QString& sql, int digits)
+{
+    const DataTable t = selectAll(db, sql);
+    QMap<QString, int> perDay;
+    for (const auto& row : t.rows) {
+        const QString b = row[0].toString();
+        QCOMPARE(b.right(digits).toInt(), ++perDay[b.left(8)]);
+    }
+}
+
 Money scalarMoney(test::Shop& shop, const QString& sql) { return Money::fromVariant(shop.scalar(sql)); }
 
 }  // namespace
@@ -131,15 +217,69 @@ private slots:
         QCOMPARE(sales + receipts, documents);
         QCOMPARE(shop.scalar("select count(*) from 销售总表").toInt(), sales);
         QCOMPARE(shop.scalar("select count(*) from 出库入库总表").toInt(), receipts);
-        for (const char* kind : {"零售", "批发"}) {
-            const DataTable t = selectAll(shop.main(), "select 销售辅助单号 from 销售总表 where 销售类型=:k order by 销售辅助单号",
-                                          {{"k", QString(kind)}});
-            QMap<QString, int> perDay;  // a run across midnight restarts the sequence
-            for (const auto& row : t.rows) {
-                const QString b = row[0].toString();
-                QCOMPARE(b.right(4).toInt(), ++perDay[b.left(8)]);
-            }
+        for (const char* kind : {"零售", "批发"})
+            checkUnbroken(shop.main(),
+                          QString("select 销售辅助单号 from 销售总表 where 销售类型='%1' order by 销售辅助单号").arg(kind), 4);
+    }
+
+    // Tills post member sales (stored value and points) and back-office
+    // stations post purchase receipts, all at once over the same articles,
+    // sizes and warehouse, and the tills ring the articles up in different
+    // orders. No document fails, and stock, balance, points and numbers add up
+    // exactly.
+    void tillsAndBackOfficeOverSharedArticles()
+    {
+        test::Shop shop;
+        Db& main = shop.main();
+        for (int a = 1; a <= Articles; ++a)
+            main.execRaw(QString("insert into 商品列表 (id,货号,商品名称,数量) values (%1,'A%1','商品%1',0)").arg(a));
+        main.execRaw("insert into 零售会员 (手工编码,客户姓名,帐户余额,积分) values ('M001','张三',1000,0)");
+
+        std::barrier start(Tills + BackOffice);
+        std::mutex failuresLock;
+        QStringList failures;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < Tills + BackOffice; ++w) {
+            threads.emplace_back([&, w] {
+                try {
+                    auto db = shop.openAnotherMain();
+                    start.arrive_and_wait();
+                    for (int d = 0; d < Documents; ++d) w < Tills ? postRetailSale(*db, w) : postReceipt(*db, w);
+                } catch (const std::exception& e) {
+                    const auto* dbe = dynamic_cast<const DbError*>(&e);
+                    std::lock_guard<std::mutex> g(failuresLock);
+                    failures << QString("workstation %1: %2").arg(w).arg(dbe ? dbe->text : QString(e.what()));
+                }
+            });
         }
+        for (auto& t : threads) t.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+
+        const int sales = Tills * Documents, receipts = BackOffice * Documents;
+        const int perSize = 2 * receipts - sales;
+        for (int a = 1; a <= Articles; ++a) {
+            for (const QString& size : SaleSizes)
+                QCOMPARE(scalarMoney(shop, QString("select 数量 from 库存尺码表 where 商品编码=%1 and 商品尺码='%2'").arg(a).arg(size)),
+                         Money(perSize));
+            QCOMPARE(scalarMoney(shop, QString("select 数量 from 库存总表 where 商品编码=%1").arg(a)),
+                     Money(perSize * int(SaleSizes.size())));
+            QCOMPARE(scalarMoney(shop, QString("select 数量 from 商品列表 where id=%1").arg(a)),
+                     Money(perSize * int(SaleSizes.size())));
+        }
+        QCOMPARE(shop.scalar("select count(*) from 库存尺码表").toInt(), Articles * int(SaleSizes.size()));
+        QCOMPARE(shop.scalar("select count(*) from 库存总表").toInt(), Articles);
+
+        // the balance is exact in the database itself, not only when read back rounded
+        const QVariantMap balance{{"b", QVariant::fromValue(Money(1000) - Money::parse("0.1") * Money(sales))}};
+        QCOMPARE(selectAll(main, "select count(*) from 零售会员 where 帐户余额=:b", balance).rows[0][0].toInt(), 1);
+        QCOMPARE(scalarMoney(shop, "select 积分 from 零售会员"), Money(60 * sales));
+
+        QCOMPARE(shop.scalar("select count(distinct 销售单号) from 销售总表").toInt(), sales);
+        QCOMPARE(shop.scalar("select count(*) from 销售明细表").toInt(), sales * Articles * int(SaleSizes.size()));
+        QCOMPARE(shop.scalar("select count(distinct 单据编号) from 出库入库总表").toInt(), receipts);
+        QCOMPARE(shop.scalar("select count(*) from 出库入库明细表").toInt(), receipts * Articles);
+        checkUnbroken(main, "select 销售辅助单号 from 销售总表 order by 销售辅助单号", 4);
+        checkUnbroken(main, "select 货单辅助编号 from 出库入库总表 order by 货单辅助编号", 2);
     }
 };
 

@@ -2,7 +2,11 @@
 // stock: new rows and their columns per kind, growing rows, negative stock,
 // transactions that fail part-way, and a posting racing another workstation.
 #include <QtTest>
+#include <atomic>
+#include <barrier>
+#include <mutex>
 #include <stockposting.h>
+#include <thread>
 #include <testsupport.h>
 
 using namespace sd;
@@ -29,7 +33,8 @@ QString arg(const QStringList& w, int i) { return w.value(i) == "-" ? QString(""
 //   wh KIND ARTICLE WAREHOUSE QTY NAME NUMBER
 //   total KIND ARTICLE QTY
 //   sql STATEMENT (fixture rows)
-void run(Db& db, const QString& step)
+// With `batch`, the movement steps are collected in it instead of posted.
+void run(Db& db, const QString& step, PostingBatch* batch = nullptr)
 {
     if (step.startsWith("sql ")) {
         db.execRaw(step.mid(4));
@@ -39,6 +44,14 @@ void run(Db& db, const QString& step)
     const QString op = w.value(0);
     const Kind k = kindOf(w.value(1));
     const qint64 article = w.value(2).toLongLong();
+    if (batch) {
+        if (batch->kind() != k) qFatal("step %s is not of the batch's kind", qPrintable(step));
+        if (op == "size") batch->addSize(article, arg(w, 3), arg(w, 4), arg(w, 5), Money::parse(w.value(6)));
+        else if (op == "wh") batch->addWarehouse(ArticleLine{article, arg(w, 5), arg(w, 6)}, arg(w, 3), Money::parse(w.value(4)));
+        else if (op == "total") batch->addArticleTotal(article, Money::parse(w.value(3)));
+        else qFatal("unknown step %s", qPrintable(step));
+        return;
+    }
     if (op == "size")
         postSize(db, k, article, arg(w, 3), arg(w, 4), arg(w, 5), Money::parse(w.value(6)));
     else if (op == "wh")
@@ -172,6 +185,161 @@ private slots:
         QCOMPARE(sizes(shop.main()), sizeRows);
         QCOMPARE(warehouses(shop.main()), warehouseRows);
         QCOMPARE(totals(shop.main()), articleTotals);
+    }
+
+    void oneDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("before");  // posted one by one first
+        QTest::addColumn<QStringList>("steps");   // one document
+        QTest::addColumn<QStringList>("sizeRows");
+        QTest::addColumn<QStringList>("warehouseRows");
+        QTest::addColumn<QStringList>("articleTotals");
+
+        QTest::newRow("receipt lines of the same rows add up")
+            << "receipt" << QStringList{}
+            << QStringList{"total receipt 1 3", "wh receipt 1 总仓 3 衬衫 A01", "total receipt 1 2",
+                           "wh receipt 1 总仓 2 衬衫 A01", "size receipt 1 M 红 总仓 2", "size receipt 1 L 红 总仓 1",
+                           "size receipt 1 M 红 总仓 2"}
+            << QStringList{"1|L|红|总仓|1", "1|M|红|总仓|4"} << QStringList{"1|总仓|衬衫|A01|5"}
+            << QStringList{"1|5", "2|0"};
+        QTest::newRow("new rows and existing rows in one document")
+            << "retail" << QStringList{"size receipt 2 S 黑 总仓 5", "wh receipt 2 总仓 5 长裤 B02", "total receipt 2 5"}
+            << QStringList{"size retail 2 S 黑 总仓 1", "wh retail 2 总仓 1 长裤 B02", "total retail 2 1",
+                           "size retail 1 M 红 总仓 2", "wh retail 1 总仓 2 衬衫 A01", "total retail 1 2"}
+            << QStringList{"1|M|红|总仓|-2", "2|S|黑|总仓|4"}
+            << QStringList{"1|总仓|<null>|<null>|-2", "2|总仓|长裤|B02|4"} << QStringList{"1|-2", "2|4"};
+        QTest::newRow("the last line's name and number refresh the row")
+            << "receipt" << QStringList{"wh receipt 1 总仓 1 衬衫 A01"}
+            << QStringList{"wh receipt 1 总仓 1 旧名 A01", "wh receipt 1 总仓 1 新名 A01N"} << QStringList{}
+            << QStringList{"1|总仓|新名|A01N|3"} << QStringList{"1|0", "2|0"};
+        QTest::newRow("movements cancelling out still create the row")
+            << "creturn" << QStringList{} << QStringList{"size creturn 1 M 红 总仓 1", "size creturn 1 M 红 总仓 -1"}
+            << QStringList{"1|M|红|总仓|0"} << QStringList{} << QStringList{"1|0", "2|0"};
+    }
+    // Movements collected in a PostingBatch and applied together end where
+    // the same movements posted one by one would.
+    void oneDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, sizeRows);
+        QFETCH(QStringList, warehouseRows);
+        QFETCH(QStringList, articleTotals);
+        test::Shop shop;
+        Db& db = shop.main();
+        addArticles(db);
+        for (const QString& s : before) run(db, s);
+        PostingBatch batch(kindOf(kind));
+        for (const QString& s : steps) run(db, s, &batch);
+        runDocument(db, [&] { batch.apply(db); });
+        QCOMPARE(sizes(db), sizeRows);
+        QCOMPARE(warehouses(db), warehouseRows);
+        QCOMPARE(totals(db), articleTotals);
+    }
+
+    void decimalsStayExact_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0.1 ten times") << "0.1" << 10 << "1";
+        QTest::newRow("0.7 three times") << "0.7" << 3 << "2.1";
+        QTest::newRow("0.0001 a thousand times") << "0.0001" << 1000 << "0.1";
+    }
+    // Stored quantities are exact to four decimals on every level, so that
+    // comparing them in a statement ("数量=1") finds them.
+    void decimalsStayExact()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, times);
+        QFETCH(QString, expected);
+        test::Shop shop;
+        Db& db = shop.main();
+        addArticles(db);
+        const Money q = Money::parse(step);
+        for (int i = 0; i < times; ++i) {
+            PostingBatch b(Kind::PurchaseReceipt);
+            b.addSize(1, "M", "红", "总仓", q);
+            b.addWarehouse({1, "衬衫", "A01"}, "总仓", q);
+            b.addArticleTotal(1, q);
+            b.apply(db);
+        }
+        const QVariantMap v{{"q", QVariant::fromValue(Money::parse(expected))}};
+        for (const char* sql : {"select count(*) from 库存尺码表 where 数量=:q", "select count(*) from 库存总表 where 数量=:q",
+                                "select count(*) from 商品列表 where id=1 and 数量=:q"})
+            QCOMPARE(selectAll(db, sql, v).rows[0][0].toInt(), 1);
+    }
+
+    // A document that fails on anything but a deadlock runs once and its error
+    // comes through; inside a transaction already open it simply runs in it.
+    void runDocumentErrorsAndNesting()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        addArticles(db);
+        int runs = 0;
+        try {
+            runDocument(db, [&] {
+                ++runs;
+                postArticleTotal(db, Kind::PurchaseReceipt, 1, 5);
+                db.execRaw("insert into 销售明细表 (没有这一列) values (1)");
+            });
+            QFAIL("the broken statement went through");
+        } catch (const DbError& e) {
+            QVERIFY(!isRetryable(e));
+        }
+        QCOMPARE(runs, 1);
+        QCOMPARE(totals(db), (QStringList{"1|0", "2|0"}));
+        QVERIFY(!db.inTransaction());
+
+        {
+            Transaction outer(db);
+            runDocument(db, [&] { postArticleTotal(db, Kind::PurchaseReceipt, 1, 5); });
+            QVERIFY(db.inTransaction());
+        }  // rolled back with the outer transaction
+        QCOMPARE(totals(db), (QStringList{"1|0", "2|0"}));
+    }
+
+    // Two workstations lock two articles in opposite orders: the server breaks
+    // the deadlock by aborting one of them, and runDocument runs that document
+    // again, so both land.
+    void deadlockedDocumentRunsAgain()
+    {
+        if (!test::usePostgres()) QSKIP("SQLite lets one writer at a time: no deadlock can happen there");
+        test::Shop shop;
+        addArticles(shop.main());
+        std::barrier bothHoldOne(2);
+        std::atomic<int> runs{0};
+        QStringList failures;
+        std::mutex failuresLock;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < 2; ++w) {
+            threads.emplace_back([&, w] {
+                try {
+                    auto db = shop.openAnotherMain();
+                    bool first = true;
+                    runDocument(*db, [&] {
+                        ++runs;
+                        postArticleTotal(*db, Kind::PurchaseReceipt, w == 0 ? 1 : 2, 1);
+                        if (first) {
+                            first = false;
+                            bothHoldOne.arrive_and_wait();
+                        }
+                        postArticleTotal(*db, Kind::PurchaseReceipt, w == 0 ? 2 : 1, 1);
+                    });
+                } catch (const std::exception& e) {
+                    const auto* dbe = dynamic_cast<const DbError*>(&e);
+                    std::lock_guard<std::mutex> g(failuresLock);
+                    failures << (dbe ? dbe->text : QString(e.what()));
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QVERIFY2(runs.load() > 2, "no document ran again");  // a rerun may meet the other one again
+        QCOMPARE(totals(shop.main()), (QStringList{"1|2", "2|2"}));
     }
 
     // A document that fails after some postings (new rows and existing rows)

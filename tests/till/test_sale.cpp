@@ -150,6 +150,78 @@ private slots:
         QCOMPARE(f.number("select 积分 from 零售会员 where 手工编码='9001'").toString(), points);
     }
 
+    void pointsCredited_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("divisor");
+        QTest::addColumn<bool>("fractional");
+        QTest::addColumn<QString>("credited");
+        QTest::newRow("just below a whole point") << "699.9998" << "7" << false << "99";
+        QTest::newRow("exact whole points") << "700" << "7" << false << "100";
+        QTest::newRow("divisor below one") << "100" << "0.3" << false << "333";
+        QTest::newRow("less than a point") << "0.0001" << "7" << false << "0";
+        QTest::newRow("negative total cuts toward zero") << "-99.5" << "1" << false << "-99";
+        QTest::newRow("fractional points keep four decimals") << "699.9998" << "7" << true << "100";
+        QTest::newRow("fractional points of a third") << "100" << "3" << true << "33.3333";
+    }
+    // Whole points are cut from the exact quotient of the money values.
+    void pointsCredited()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, divisor);
+        QFETCH(bool, fractional);
+        QFETCH(QString, credited);
+        till::Sale s;
+        s.totalText = total;
+        s.memberCard = "9001";
+        s.pointsDivisor = Money::parse(divisor);
+        s.fractionalPoints = fractional;
+        QCOMPARE(till::pointsCredited(s).toString(), credited);
+    }
+
+    // Two tills accepted 30 of the same balance of 50 in their payment
+    // dialogs; the second sale to post finds 20 left and fails with the
+    // balance message, writing nothing.
+    void storedValueSpentOnlyOnce()
+    {
+        Shop shop;
+        Db& db = shop.main();
+        seedShop(db);
+        till::TicketLine line;
+        line.articleId = shop.scalar("select id from 商品列表 where 货号='C3001'").toLongLong();
+        line.name = "连衣裙";
+        line.size = "S";
+        line.colour = "黑";
+        line.listPrice = line.price = Money(100);
+        line.rate = Money(100);
+        line.setQuantity(Money(1));
+        till::Sale s;
+        s.totalText = "100";
+        s.warehouse = "一号店仓";
+        s.memberCard = "9001";
+        s.operatorName = "admin";
+        s.payment.tab = till::Tender::Split;
+        s.payment.cash = "70";
+        s.payment.stored = "30";
+        QCOMPARE(till::splitRefusal(db, Money(100), "9001", s.payment), QString());
+
+        till::postSale(db, {line}, s, QDateTime::currentDateTime());
+        try {
+            till::postSale(db, {line}, s, QDateTime::currentDateTime());
+            QFAIL("the balance was spent twice");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text, QString("该会员卡账户余额为：20，不能使用储值消费"));
+        }
+        QVERIFY(!db.inTransaction());
+        const auto number = [&](const char* sql) { return Money::fromVariant(shop.scalar(sql)); };
+        QCOMPARE(number("select 帐户余额 from 零售会员 where 手工编码='9001'"), Money(20));
+        QCOMPARE(number("select 积分 from 零售会员 where 手工编码='9001'"), Money(110));
+        QCOMPARE(number("select count(*) from 销售总表"), Money(1));
+        QCOMPARE(number("select count(*) from 销售明细表"), Money(1));
+        QCOMPARE(number("select 数量 from 库存尺码表 where 商品编码=(select id from 商品列表 where 货号='C3001')"), Money(-1));
+        QCOMPARE(number("select 数量 from 商品列表 where 货号='C3001'"), Money(-1));
+    }
+
     // Card A1 is part of card A12: the sale is refused with the count.
     void partialCardRefused()
     {
