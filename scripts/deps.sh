@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ccache ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev libgl1-mesa-dev
-  libsodium-dev libicu-dev libxlsxwriter-dev
+  libsodium-dev libicu-dev libxlsxwriter-dev libpq-dev libsqlite3-dev
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
 )
