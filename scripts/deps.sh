@@ -8,6 +8,7 @@ packages=(
   libsodium-dev libicu-dev libxlsxwriter-dev libpq-dev libsqlite3-dev
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
+  libzip-dev libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,91 @@
+#include "Uzhanghu_chongzhi.h"
+
+#include "memberservice.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <Udm.h>
+#include <ui.h>
+
+namespace sd {
+
+TFzhanghu_chongzhi::TFzhanghu_chongzhi(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Fzhanghu_chongzhi"));
+    auto* lay = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("客户信息"), this);
+    auto* form = new QFormLayout(box);
+    lay->addWidget(box);
+    const auto edit = [this](QFormLayout* f, const QString& label, const char* name, bool readOnly) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        f->addRow(label, e);
+        return e;
+    };
+    Edit1 = edit(form, QStringLiteral("客户类型"), "Edit1", true);
+    Edit2 = edit(form, QStringLiteral("客户地区"), "Edit2", true);
+    Edit3 = edit(form, QStringLiteral("客户姓名"), "Edit3", true);
+    Edit4 = edit(form, QStringLiteral("电    话"), "Edit4", true);
+    Edit5 = edit(form, QStringLiteral("地    址"), "Edit5", true);
+    Edit8 = edit(form, QStringLiteral("客户编号"), "Edit8", true);
+    Edit9 = edit(form, QStringLiteral("会员卡号"), "Edit9", true);
+    auto* money = new QFormLayout;
+    lay->addLayout(money);
+    Edit6 = edit(money, QStringLiteral("帐户余额"), "Edit6", true);
+    Edit7 = edit(money, QString(), "Edit7", false);
+    Label5 = qobject_cast<QLabel*>(money->labelForField(Edit7));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("返回"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    lay->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFzhanghu_chongzhi::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFzhanghu_chongzhi::FormShow()
+{
+    setWindowTitle(mode);
+    Label5->setText(QStringLiteral("帐户充值"));
+    Button1->setText(QStringLiteral("充值"));
+}
+
+void TFzhanghu_chongzhi::Button1Click()
+{
+    ui::guarded([&] {
+        members::TopUp t;
+        t.amount = members::parseAmount(Edit7->text(), QStringLiteral("充值金额"));
+        t.before = members::parseAmount(Edit6->text(), QStringLiteral("帐户余额"));
+        t.id = Edit8->text().toLongLong();
+        t.name = Edit3->text();
+        t.type = Edit1->text();
+        t.region = Edit2->text();
+        t.phone = Edit4->text();
+        t.at = QDateTime::currentDateTime();
+        members::topUp(DM->ADOConnection1(), t);
+        ui::showMessage(QStringLiteral("充值完毕"), this);
+        Edit7->setText(QStringLiteral("0"));
+        accept();
+    }, this);
+}
+
+}  // namespace sd
