@@ -67,7 +67,8 @@ QString firstSheetPart(const Package& p, bool* date1904)
     QString rid;
     {
         QXmlStreamReader x(p.read(QStringLiteral("xl/workbook.xml")));
-        while (x.readNextStartElement() || !x.atEnd()) {
+        while (!x.atEnd()) {
+            x.readNext();
             if (!x.isStartElement()) continue;
             if (x.name() == QLatin1String("workbookPr")) {
                 const QString v = x.attributes().value(QLatin1String("date1904")).toString();

@@ -253,6 +253,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
 
     m = menuBar()->addMenu(QStringLiteral("客户资料"));
     addCommand(m, "N25", QStringLiteral("零售会员"), QStringLiteral("Tkehu_list"));
+    addCommand(m, "Njifen_duihuan", QStringLiteral("积分兑换"), QStringLiteral("TFjifen_duihuan"));
+    addCommand(m, "Nchongzhi_jilu", QStringLiteral("充值记录查询"), QStringLiteral("TFchongzhi_jilu"));
     addCommand(m, "N26", QStringLiteral("批发客户"), QStringLiteral("TFpifa_kehu_list"));
     addCommand(m, "N27", QStringLiteral("供货商管理"), QStringLiteral("TFgonghuoshang_list"));
     m->addSeparator();
@@ -474,13 +476,16 @@ void TFmain::N9Click()
 
 void TFmain::ApplyRights()
 {
+    // Commands without a right of their own follow the member right.
+    static const QMap<QString, QString> rightOf = {{QStringLiteral("Njifen_duihuan"), QStringLiteral("N25")},
+                                                   {QStringLiteral("Nchongzhi_jilu"), QStringLiteral("N25")}};
     QMap<QString, bool> allowed;
     for (const auto& g : rights::governed())
         allowed.insert(QString::fromLatin1(g.name), rights::allows(AppContext.Rights[g.string], g.position));
     for (auto it = windowOf_.cbegin(); it != windowOf_.cend(); ++it) {
         QAction* a = actions_.value(it.key());
         const bool built = windows::has(it.value());
-        a->setEnabled(built && allowed.value(it.key(), true));
+        a->setEnabled(built && allowed.value(rightOf.value(it.key(), it.key()), true));
         a->setToolTip(built ? a->text() : NotYet);
     }
 }

@@ -189,13 +189,7 @@ void Tkehu_list::FormShow()
 {
     ui::guarded([&] {
         members::fillEmptyBalances(mainDb());
-        ADOQuery1.open(mainDb(), QStringLiteral("select * from 零售会员"));
-        QVector<qint64> all;
-        for (int r = 0; r < ADOQuery1.rowCount(); ++r)
-            all << ADOQuery1.value(r, QStringLiteral("id")).toLongLong();
-        shownIds_ = all;
-        sortColumn_ = -1;
-        applyView();
+        load(std::nullopt);
 
         const QString region = DBLookupComboBox1->currentText();
         const DataTable regions = selectAll(mainDb(), QStringLiteral("select * from 区域"));
@@ -215,13 +209,20 @@ void Tkehu_list::FormShow()
     }, this);
 }
 
-// Loads the members again and shows those of the list, in its order.
-void Tkehu_list::load(const QVector<qint64>& ids)
+// Loads the members again and shows those a query found, in its order (all
+// of them, as the database returns them, without a query).
+void Tkehu_list::load(const std::optional<QVector<qint64>>& ids)
 {
     DBGridEh1->commitEditor();
     ADOQuery1.checkBrowseMode();
     ADOQuery1.open(mainDb(), QStringLiteral("select * from 零售会员"));
-    shownIds_ = ids;
+    loaded_.clear();
+    QVector<qint64> all;
+    for (int r = 0; r < ADOQuery1.rowCount(); ++r) {
+        all << ADOQuery1.value(r, QStringLiteral("id")).toLongLong();
+        loaded_.insert(all.last());
+    }
+    shownIds_ = ids ? *ids : all;
     sortColumn_ = -1;
     DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     applyView();
@@ -234,7 +235,6 @@ void Tkehu_list::applyView()
     const int count = ADOQuery1.rowCount();
     QHash<qint64, int> rowOf;
     QVector<int> added;
-    const QSet<qint64> listed(shownIds_.cbegin(), shownIds_.cend());
     for (int r = 0; r < count; ++r) {
         const QVariant id = ADOQuery1.value(r, QStringLiteral("id"));
         if (id.isNull()) added << r;
@@ -257,7 +257,7 @@ void Tkehu_list::applyView()
     }
     // Members saved since the query ran (new ones) stay at the end.
     for (auto it = rowOf.cbegin(); it != rowOf.cend(); ++it)
-        if (!listed.contains(it.key())) added << it.value();
+        if (!loaded_.contains(it.key())) added << it.value();
     std::sort(added.begin(), added.end());
     rows += added;
 

@@ -6,6 +6,8 @@
 // points redemption and the top-up records.
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
+#include <optional>
 #include <dbcontrols.h>
 
 class QCheckBox;
@@ -68,10 +70,11 @@ protected:
     void done(int r) override;
 
 private:
-    void load(const QVector<qint64>& ids);
+    void load(const std::optional<QVector<qint64>>& ids);
     void applyView();
     void SortDBGridEh(int column);
     QVector<qint64> shownIds_;  // the last query's members, in its order
+    QSet<qint64> loaded_;       // every member when the list was loaded
     QString mode_;
     QPointer<QDialog> requester_;
     int sortColumn_ = -1;

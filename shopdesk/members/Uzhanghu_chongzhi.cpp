@@ -38,9 +38,11 @@ TFzhanghu_chongzhi::TFzhanghu_chongzhi(QWidget* parent) : QDialog(parent)
     auto* money = new QFormLayout;
     lay->addLayout(money);
     Edit6 = edit(money, QStringLiteral("帐户余额"), "Edit6", true);
-    Edit7 = edit(money, QString(), "Edit7", false);
-    Label5 = qobject_cast<QLabel*>(money->labelForField(Edit7));
+    Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
+    Edit7 = new QLineEdit(this);
+    Edit7->setObjectName(QStringLiteral("Edit7"));
+    money->addRow(Label5, Edit7);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     Button1 = new QPushButton(this);
