@@ -2,6 +2,7 @@
 
 #include "Ukehu_list.h"
 #include "memberservice.h"
+#include "memberwidgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -32,10 +33,7 @@ TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     lay->addLayout(top);
-    const auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
+    using members::named;
     CheckBox1 = named(new QCheckBox(QStringLiteral("充值时间"), this), "CheckBox1");
     dp1 = named(new QDateEdit(this), "dp1");
     dp2 = named(new QDateEdit(this), "dp2");
@@ -48,9 +46,9 @@ TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
     Edit1->setReadOnly(true);
     Label3 = named(new QLabel(this), "Label3");
     Label3->hide();
-    SpeedButton1 = named(new QPushButton(QStringLiteral("请选择"), this), "SpeedButton1");
-    Button1 = named(new QPushButton(QStringLiteral("查询"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("退出"), this), "Button2");
+    SpeedButton1 = members::button(QStringLiteral("请选择"), "SpeedButton1", this);
+    Button1 = members::button(QStringLiteral("查询"), "Button1", this);
+    Button2 = members::button(QStringLiteral("退出"), "Button2", this);
     top->addWidget(CheckBox1);
     top->addWidget(new QLabel(QStringLiteral("从"), this));
     top->addWidget(dp1);
@@ -59,10 +57,7 @@ TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
     top->addWidget(CheckBox2);
     top->addWidget(Edit1);
     top->addWidget(Label3);
-    for (QPushButton* b : {SpeedButton1, Button1, Button2}) {
-        b->setAutoDefault(false);
-        top->addWidget(b);
-    }
+    for (QPushButton* b : {SpeedButton1, Button1, Button2}) top->addWidget(b);
     top->addStretch();
 
     DBGridEh1 = named(new DataGrid(this), "DBGridEh1");

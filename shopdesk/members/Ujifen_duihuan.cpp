@@ -2,6 +2,7 @@
 
 #include "Ukehu_list.h"
 #include "memberservice.h"
+#include "memberwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +34,7 @@ TFjifen_duihuan::TFjifen_duihuan(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     lay->addLayout(form);
-    const auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
+    using members::named;
     const auto edit = [&](const char* name, bool readOnly = false) {
         auto* e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
@@ -48,8 +46,7 @@ TFjifen_duihuan::TFjifen_duihuan(QWidget* parent) : QDialog(parent)
         return c;
     };
     Edit3 = edit("Edit3");
-    Button7 = named(new QPushButton(QStringLiteral("查询"), this), "Button7");
-    Button7->setAutoDefault(false);
+    Button7 = members::button(QStringLiteral("查询"), "Button7", this);
     auto* card = new QHBoxLayout;
     card->addWidget(Edit3);
     card->addWidget(Button7);
@@ -78,15 +75,9 @@ TFjifen_duihuan::TFjifen_duihuan(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("等价积分"), Edit1);
     Edit6 = edit("Edit6");
     form->addRow(QStringLiteral("兑换备注"), Edit6);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = named(new QPushButton(QStringLiteral("兑换(&S)"), this), "Button1");
-    Button3 = named(new QPushButton(QStringLiteral("退出(&C)"), this), "Button3");
-    for (QPushButton* b : {Button1, Button3}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
+    Button1 = members::button(QStringLiteral("兑换(&S)"), "Button1", this);
+    Button3 = members::button(QStringLiteral("退出(&C)"), "Button3", this);
+    members::addButtonRow(lay, {Button1, Button3});
 
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -147,20 +138,25 @@ void TFjifen_duihuan::Button7Click()
             Label14->setText(NoMember);
             ui::showMessage(QStringLiteral("没有找到该客户信息，自动识别为新客户，如果您认为是老客户，请重新选择"), this);
         } else if (found.size() == 1) {
-            const auto text = [&](const char* f) { return found.value(0, QString::fromUtf8(f)).toString(); };
-            ComboBox7->setEditText(text("客户类型"));
-            Edit3->setText(text("手工编码"));
-            ComboBox3->setEditText(text("客户姓名"));
-            Edit4->setText(text("客户单位"));
-            Edt_dz->setText(text("联系地址"));
-            Label14->setText(text("id"));
-            Edit9->setText(text("联系电话"));
-            Edit7->setText(Money::fromVariant(found.value(0, QStringLiteral("积分"))).toString());
+            showMember([&](const QString& f) { return found.value(0, f); });
         } else {
             ui::showMessage(QStringLiteral("对不起，您设置的搜索条件太简单，找到的客户数量不唯一，无法进行准确的客户定位！！"), this);
             pickMember(Edit3->text());
         }
     }, this);
+}
+
+void TFjifen_duihuan::showMember(const std::function<QVariant(const QString&)>& field)
+{
+    const auto text = [&](const char* f) { return field(QString::fromUtf8(f)).toString(); };
+    ComboBox7->setEditText(text("客户类型"));
+    Edit3->setText(text("手工编码"));
+    ComboBox3->setEditText(text("客户姓名"));
+    Edit4->setText(text("客户单位"));
+    Edt_dz->setText(text("联系地址"));
+    Label14->setText(text("id"));
+    Edit9->setText(text("联系电话"));
+    Edit7->setText(Money::fromVariant(field(QStringLiteral("积分"))).toString());
 }
 
 void TFjifen_duihuan::ComboBox1Change()

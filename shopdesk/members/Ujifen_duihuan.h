@@ -1,6 +1,8 @@
 #pragma once
 // Exchanging a member's points for a gift of the gift catalogue.
 #include <QDialog>
+#include <QVariant>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -34,6 +36,8 @@ public:
     void Button7Click();
     void ComboBox1Change();
     void Button1Click();
+    // Shows a member found or picked; `field` gives a 零售会员 column's value.
+    void showMember(const std::function<QVariant(const QString&)>& field);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,5 +1,7 @@
 #include "Ukehu_add.h"
 
+#include "memberwidgets.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,14 +15,9 @@
 
 namespace sd {
 
-namespace {
+using members::named;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+namespace {
 
 // The birthday box shows a day as "yyyy-MM-dd"; empty it shows only its mask.
 const QString BirthdayMask = QStringLiteral("9999-99-99; ");
@@ -93,15 +90,9 @@ Tkehu_add::Tkehu_add(DataSet& ds, QWidget* parent) : QDialog(parent), ds_(ds)
     DBEdit9->bind(&ds_, QStringLiteral("id"));
     DBEdit9->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = named(new QPushButton(QStringLiteral("确定"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("取消"), this), "Button2");
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    Button1 = members::button(QStringLiteral("确定"), "Button1", this);
+    Button2 = members::button(QStringLiteral("取消"), "Button2", this);
+    members::addButtonRow(lay, {Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBDateTimeEditEh1, &QLineEdit::textEdited, this, [this] { DBDateTimeEditEh1Change(); });

@@ -5,6 +5,7 @@
 #include "Ukehu_add.h"
 #include "Uzhanghu_chongzhi.h"
 #include "memberservice.h"
+#include "memberwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,17 +32,12 @@
 
 namespace sd {
 
+using members::named;
+
 const QString Tkehu_list::PickRedemption = QStringLiteral("积分兑换");
 const QString Tkehu_list::PickRecords = QStringLiteral("帐户充值查询");
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 Db& mainDb() { return DM->ADOConnection1(); }
 
@@ -99,11 +95,7 @@ Tkehu_list::Tkehu_list(QWidget* parent) : QDialog(parent)
     top->addWidget(CheckBox5, 0, 6);
     top->addWidget(Edit3, 0, 7);
     top->addWidget(CheckBox4, 0, 8);
-    const auto button = [this](const QString& caption, const char* name) {
-        auto* b = named(new QPushButton(caption, this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const QString& caption, const char* name) { return members::button(caption, name, this); };
     Button5 = button(QStringLiteral("查询"), "Button5");
     Button8 = button(QStringLiteral("账户充值"), "Button8");
     Button10 = button(QStringLiteral("积分取整"), "Button10");
@@ -380,14 +372,7 @@ void Tkehu_list::DBGridEh1DblClick()
     const auto text = [&](const char* field) { return ADOQuery1.value(r, QString::fromUtf8(field)).toString(); };
     if (mode_ == PickRedemption) {
         if (auto* w = qobject_cast<TFjifen_duihuan*>(requester_.data())) {
-            w->ComboBox7->setEditText(text("客户类型"));
-            w->Edit3->setText(text("手工编码"));
-            w->ComboBox3->setEditText(text("客户姓名"));
-            w->Edit4->setText(text("客户单位"));
-            w->Edt_dz->setText(text("联系地址"));
-            w->Edit9->setText(text("联系电话"));
-            w->Label14->setText(text("id"));
-            w->Edit7->setText(text("积分"));
+            w->showMember([&](const QString& f) { return ADOQuery1.value(r, f); });
             w->raise();
             w->activateWindow();
         }

@@ -1,6 +1,7 @@
 #include "Uzhanghu_chongzhi.h"
 
 #include "memberservice.h"
+#include "memberwidgets.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,8 +23,7 @@ TFzhanghu_chongzhi::TFzhanghu_chongzhi(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(box);
     lay->addWidget(box);
     const auto edit = [this](QFormLayout* f, const QString& label, const char* name, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+        auto* e = members::named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
         f->addRow(label, e);
         return e;
@@ -38,22 +38,12 @@ TFzhanghu_chongzhi::TFzhanghu_chongzhi(QWidget* parent) : QDialog(parent)
     auto* money = new QFormLayout;
     lay->addLayout(money);
     Edit6 = edit(money, QStringLiteral("帐户余额"), "Edit6", true);
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Edit7 = new QLineEdit(this);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
+    Label5 = members::named(new QLabel(this), "Label5");
+    Edit7 = members::named(new QLineEdit(this), "Edit7");
     money->addRow(Label5, Edit7);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("返回"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
+    Button1 = members::button(QString(), "Button1", this);
+    Button2 = members::button(QStringLiteral("返回"), "Button2", this);
+    members::addButtonRow(lay, {Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
