@@ -400,6 +400,38 @@ private slots:
         QCOMPARE(text(QStringLiteral("select count(*) from 零售会员 where 客户姓名='Bob' and 生日 is null")), QStringLiteral("1"));
     }
 
+    void editorEnter_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("name") << "DBEdit3" << "DBEdit4";
+        QTest::newRow("card") << "DBEdit1" << "DBEdit4";
+        QTest::newRow("employer") << "DBEdit4" << "DBEdit5";
+        QTest::newRow("qq") << "DBEdit10" << "DBEdit5";
+        QTest::newRow("identity card") << "DBEdit5" << "DBDateTimeEditEh1";
+        QTest::newRow("points") << "DBEdit2" << "DBEdit7";
+        QTest::newRow("address") << "DBEdit7" << "DBEdit8";
+        QTest::newRow("phone") << "DBEdit8" << "Button1";
+    }
+    void editorEnter()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Tkehu_list* l = shownList();
+        clickRow(l, QStringLiteral("Bob"));
+        withDialog<Tkehu_add>(*script, l->Button2, [&](Tkehu_add* d) {
+            QApplication::setActiveWindow(d);
+            auto* box = d->findChild<QWidget*>(from);
+            QVERIFY(box);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), to);
+            QVERIFY(d->isVisible());
+        });
+        QVERIFY(script->messages.isEmpty());
+    }
+
     void redemption_data()
     {
         QTest::addColumn<QString>("gift");
