@@ -236,13 +236,26 @@ void Tkehu_list::applyView()
     for (qint64 id : std::as_const(shownIds_))
         if (rowOf.contains(id)) rows << rowOf.take(id);
     if (sortColumn_ >= 0) {
+        // Keys read once per row: empty first, numbers by value, the rest by text.
         const QString field = DBGridEh1->dataModel()->fieldAt(sortColumn_);
         const bool number = ADOQuery1.isNumberField(field);
+        struct Key {
+            bool null = true;
+            Money value;
+            QString text;
+        };
+        QVector<Key> keys(count);
+        for (int r : std::as_const(rows)) {
+            const QVariant v = cellText(ADOQuery1.value(r, field));
+            if (v.isNull()) continue;
+            keys[r].null = false;
+            if (number) keys[r].value = Money::fromVariant(v);
+            else keys[r].text = v.toString();
+        }
         const auto less = [&](int a, int b) {
-            const QVariant va = cellText(ADOQuery1.value(a, field)), vb = cellText(ADOQuery1.value(b, field));
-            if (va.isNull() || vb.isNull()) return va.isNull() && !vb.isNull();
-            if (number) return Money::fromVariant(va) < Money::fromVariant(vb);
-            return va.toString() < vb.toString();
+            const Key &ka = keys[a], &kb = keys[b];
+            if (ka.null || kb.null) return ka.null && !kb.null;
+            return number ? ka.value < kb.value : ka.text < kb.text;
         };
         if (sortOrder_ == Qt::AscendingOrder) std::stable_sort(rows.begin(), rows.end(), less);
         else std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(b, a); });
@@ -253,13 +266,19 @@ void Tkehu_list::applyView()
     std::sort(added.begin(), added.end());
     rows += added;
 
+    // The grid is laid out once afterwards, not after every row moved.
     QHeaderView* h = DBGridEh1->verticalHeader();
     QVector<bool> shown(count, false);
-    for (int i = 0; i < rows.size(); ++i) {
-        h->moveSection(h->visualIndex(rows[i]), i);
-        shown[rows[i]] = true;
+    {
+        const QSignalBlocker quiet(h);
+        for (int i = 0; i < rows.size(); ++i) {
+            h->moveSection(h->visualIndex(rows[i]), i);
+            shown[rows[i]] = true;
+        }
+        for (int r = 0; r < count; ++r) h->setSectionHidden(r, !shown[r]);
     }
-    for (int r = 0; r < count; ++r) DBGridEh1->setRowHidden(r, !shown[r]);
+    DBGridEh1->doItemsLayout();
+    DBGridEh1->viewport()->update();
     if (!rows.isEmpty() && (ADOQuery1.currentRow() < 0 || !shown.value(ADOQuery1.currentRow())))
         ui::guarded([&] { ADOQuery1.moveTo(rows.first()); }, this);
 }
