@@ -1,5 +1,6 @@
 // shopdesk-setup: creates the databases and settings of an installation.
 #include "install.h"
+#include "restore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +27,11 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("admin-password"), QStringLiteral("First password of the operator admin."),
                  QStringLiteral("password")});
     p.addOption({QStringLiteral("demo"), QStringLiteral("Fill in the demo shop.")});
+    p.addOption({QStringLiteral("restore"), QStringLiteral("Restores a backup of data.db into the installation in --dir, keeping "
+                                                       "the current data.db beside it."), QStringLiteral("file")});
     p.process(app);
+    if (p.isSet(QStringLiteral("restore")))
+        return sd::install::restoreCommand(p.value(QStringLiteral("restore")), p.value(QStringLiteral("dir")));
 
     QTextStream err(stderr);
     sd::install::Options o;

@@ -1,6 +1,7 @@
 #include "Umain.h"
 
 #include "Udm.h"
+#include "backup.h"
 #include "appcontext.h"
 #include "rights.h"
 #include "schema.h"
@@ -506,6 +507,7 @@ void TFmain::FormShow()
         link(LinkLabel2, settings::read(settings::WebLinkUrl));
         Button2->setVisible(!settings::read(settings::UpgradeNotesUrl).isEmpty());
     }, this);
+    backup::atStart(this);  // the day's first start backs the data up
     ui::guarded([this] {
         const QString text = ComboBox1->currentText();
         const QStringList names = mainwin::warehouseNames(DM->ADOConnection1());
@@ -599,6 +601,7 @@ void TFmain::closeEvent(QCloseEvent* e)
     const QString sheet = qApp->styleSheet();
     qApp->setStyleSheet(QString());  // the question is asked without the skin
     if (ui::confirm(QStringLiteral("确实要离开吗？"), AppContext.ProgramTitle, this)) {
+        backup::atClose(this);
         e->accept();
         qApp->quit();
     } else {
