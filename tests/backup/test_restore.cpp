@@ -1,0 +1,158 @@
+// shopdesk-setup --restore: the restored shop is the shop of the backup's
+// moment, the data it replaces is kept, and files that are no backup of this
+// system are refused without touching anything.
+#include "backupfixture.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <backup.h>
+#include <inifile.h>
+#include <install.h>
+#include <restore.h>
+
+using namespace sd;
+using namespace sd::test;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run setup(const QStringList& args)
+{
+    QProcess p;
+    p.start(QDir(qEnvironmentVariable("SHOPDESK_BIN_DIR")).filePath("shopdesk-setup"), args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QStringList keptCopies(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("data-恢复前-*.db")}, QDir::Files);
+}
+
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+private slots:
+    // Sell, back up, sell more, restore: stock and balances are those of the backup.
+    void restoreTheBackupsMoment()
+    {
+        Shop shop;
+        seedSellingShop(shop.main());
+        sell(shop.main(), 1, 30);
+        const QString file = backup::run(backup::Source::of(shop.main()), shop.file("backup"), QDate::currentDate());
+        const QStringList atBackup = shopFigures(shop.main());
+        sell(shop.main(), 2, 20);
+        const QStringList later = shopFigures(shop.main());
+        QVERIFY(later != atBackup);
+
+        const Run r = setup({"--restore", file, "--dir", shop.dir()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList kept = keptCopies(shop.dir());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(r.out.contains(kept[0]));
+
+        Db restored;
+        restored.openExistingSqlite(shop.file("data.db"));
+        QCOMPARE(shopFigures(restored), atBackup);
+        QCOMPARE(shopFigures(shop.main()), atBackup);  // a connection open meanwhile sees it too
+        QVERIFY(ownerOnly(shop.file("data.db")));
+        Db before;
+        before.openExistingSqlite(shop.file(kept[0]));
+        QCOMPARE(shopFigures(before), later);  // nothing of the replaced data is lost
+
+        // the restored shop sells on
+        sell(restored, 1, 0);
+        QVERIFY(shopFigures(restored).contains(QStringLiteral("销售单 2")));
+        QCOMPARE(backup::integrityProblem(shop.file("data.db")), QString());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text file") << "text" << "不是 SQLite 数据库文件";
+        QTest::newRow("empty file") << "empty" << "不是 SQLite 数据库文件";
+        QTest::newRow("missing file") << "missing" << "无法读取";
+        QTest::newRow("another program's database") << "foreign" << "不是本系统的数据备份（缺少表：版本号、登陆";
+        QTest::newRow("damaged pages") << "damaged" << "已损坏";
+        QTest::newRow("cut short") << "truncated" << "已损坏";
+        QTest::newRow("network-mode installation") << "network" << "网络版";
+        QTest::newRow("not an installation") << "elsewhere" << "不是 shopdesk 的安装文件夹";
+    }
+    void refusals()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, expected);
+        Shop shop;
+        seedSellingShop(shop.main());
+        sell(shop.main(), 1, 30);
+        const QString good = backup::run(backup::Source::of(shop.main()), shop.file("backup"), QDate::currentDate());
+        sell(shop.main(), 1, 0);
+        const QStringList figures = shopFigures(shop.main());
+
+        QString file = shop.file("fixture.db");
+        QString dir = shop.dir();
+        QByteArray bytes;
+        {
+            QFile f(good);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        QVERIFY(bytes.size() > 8 * 4096);
+        if (fixture == "text") {
+            writeFile(file, "货号,数量\nA1001,3\n");
+        } else if (fixture == "empty") {
+            writeFile(file, {});
+        } else if (fixture == "missing") {
+            file = shop.file("nothing-here.db");
+        } else if (fixture == "foreign") {
+            Db other;
+            other.openSqlite(file);
+            other.execRaw("create table notes (text text)");
+            other.close();
+        } else if (fixture == "damaged") {
+            for (int page = 1; page < 8; ++page) bytes.replace(page * 4096, 16, QByteArray(16, '\xA5'));
+            writeFile(file, bytes);
+        } else if (fixture == "truncated") {
+            writeFile(file, bytes.left(3 * 4096));
+        } else if (fixture == "network") {
+            file = good;
+            IniFile(shop.file("kf.ini")).writeString("运行模式", "值", "网络版");
+        } else if (fixture == "elsewhere") {
+            file = good;
+            dir = shop.file("empty-folder");
+            QVERIFY(QDir().mkpath(dir));
+        }
+
+        try {
+            install::restore(file, dir);
+            QFAIL("restored");
+        } catch (const install::InstallError& e) {
+            QVERIFY2(e.text.contains(expected), qPrintable(e.text));
+        }
+        QCOMPARE(shopFigures(shop.main()), figures);
+        QCOMPARE(keptCopies(shop.dir()), QStringList());
+        QVERIFY(!QFile::exists(QDir(dir).filePath("data.db")) || dir == shop.dir());
+
+        // the program says the same and ends with an error code
+        const Run r = setup({"--restore", file, "--dir", dir});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        QCOMPARE(shopFigures(shop.main()), figures);
+    }
+};
+
+QTEST_MAIN(TestRestore)
+#include "test_restore.moc"
