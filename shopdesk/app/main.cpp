@@ -3,6 +3,8 @@
 #include <application.h>
 #include <QDir>
 #include <QFont>
+#include <QTimer>
+#include <cstdio>
 #include <Udm.h>
 #include <Ulogin.h>
 #include <Umain.h>
@@ -30,6 +32,12 @@ int main(int argc, char** argv)
     mainWindow.ApplyRights();
 
     sd::TFlogin login(&mainWindow);
+    // For checking an installed package: end with success once the login dialog shows.
+    if (qEnvironmentVariableIsSet("SHOPDESK_EXIT_AT_LOGIN"))
+        QTimer::singleShot(0, &login, [&login] {
+            if (login.isVisible()) std::puts("login dialog shown");
+            login.reject();
+        });
     if (sd::ui::execModal(&login) != QDialog::Accepted) return 0;
     mainWindow.showMaximized();
     mainWindow.FormShow();

@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <applog.h>
 #include <inifile.h>
@@ -19,7 +21,10 @@ TDM::TDM() : main_(std::make_unique<Db>())
     tempFile_ = Paths::dataFile(QStringLiteral("temp.db"));
     if (!launchLinkconf) {
         launchLinkconf = [] {
-            QProcess::startDetached(Paths::programFile(QStringLiteral("linkconf")), {}, Paths::programDir());
+            QString program = Paths::programFile(QStringLiteral("linkconf"));
+            // A packaged installation keeps its settings apart from the programs.
+            if (!QFile::exists(program)) program = QCoreApplication::applicationDirPath() + QStringLiteral("/linkconf");
+            QProcess::startDetached(program, {}, Paths::programDir());
         };
     }
 }
