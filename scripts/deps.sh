@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev libgl1-mesa-dev
   libsodium-dev libicu-dev libxlsxwriter-dev libpq-dev libsqlite3-dev
+  dpkg-dev postgresql-client
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
   libzip-dev libreoffice-calc-nogui
