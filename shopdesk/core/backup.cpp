@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <Udm.h>
 #include <algorithm>
 #include <applog.h>
@@ -278,6 +279,9 @@ Service::Service(QMainWindow* window) : QObject(window), window_(window)
     label_->setObjectName(QStringLiteral("backupStatus"));
     label_->setVisible(false);
     window->statusBar()->addPermanentWidget(label_);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &Service::backupInBackground);
 }
 
 Service::~Service()
@@ -287,7 +291,7 @@ Service::~Service()
 
 void Service::atStart()
 {
-    if (!DM || thread_) return;
+    if (!DM || thread_ || isScheduled()) return;
     const Source source = Source::of(DM->ADOConnection1());
     if (source.postgres && pgDumpProgram().isEmpty()) {
         if (!noPgDumpLogged_)
@@ -295,9 +299,19 @@ void Service::atStart()
         noPgDumpLogged_ = true;
         return;
     }
+    if (!dueAtStart(folder(), QDate::currentDate(), source.postgres)) return;
+    timer_->start(StartDelayMs);
+}
+
+bool Service::isScheduled() const { return timer_->isActive(); }
+
+void Service::backupInBackground()
+{
+    timer_->stop();
+    if (!DM || thread_) return;
+    const Source source = Source::of(DM->ADOConnection1());
     const QString dir = folder();
     const QDate today = QDate::currentDate();
-    if (!dueAtStart(dir, today, source.postgres)) return;
     thread_ = QThread::create([this, source, dir, today] {
         try {
             threadFile_ = run(source, dir, today);
@@ -328,6 +342,7 @@ void Service::waitForIdle()
 
 void Service::atClose()
 {
+    timer_->stop();
     waitForIdle();
     if (!DM) return;
     const Source source = Source::of(DM->ADOConnection1());

@@ -1,8 +1,8 @@
 #pragma once
 // Automatic backups of the main database.
 //
-// A copy is written at the first start of each day and when the main window
-// closes, into the backup folder: sz.ini [备份文件夹] 类型, a folder relative
+// A copy is written a minute after the first start of each day and when the
+// main window closes, into the backup folder: sz.ini [备份文件夹] 类型, a folder relative
 // to the installation (or absolute, e.g. a USB disk), by default "backup".
 // One file per day:
 //   data-yyyy-MM-dd.db    standalone mode: SQLite's online backup, a consistent
@@ -34,12 +34,14 @@
 class QLabel;
 class QMainWindow;
 class QThread;
+class QTimer;
 
 namespace sd::backup {
 
 inline constexpr settings::SzSetting Folder{"备份文件夹", "backup"};
 inline constexpr int KeepDaily = 14;
 inline constexpr int KeepMonthly = 12;
+inline constexpr int StartDelayMs = 60 * 1000;
 
 class BackupError : public std::runtime_error {
 public:
@@ -93,9 +95,14 @@ class Service : public QObject {
 public:
     explicit Service(QMainWindow* window);
     ~Service() override;
-    // The first start of a day backs up in the background.
+    // The first start of a day schedules a backup in the background a
+    // minute later, out of the way of the login and the first sale.
     void atStart();
-    // Closing: waits for a running backup, then backs up at once.
+    bool isScheduled() const;
+    // The scheduled backup; runs on a thread of its own.
+    void backupInBackground();
+    // Closing: drops a scheduled backup, waits for a running one, then backs
+    // up at once.
     void atClose();
     // Waits for a background backup and reports it (tests, closing).
     void waitForIdle();
@@ -106,6 +113,7 @@ private:
     void report(const QString& file, const QString& error);
     QMainWindow* window_;
     QLabel* label_ = nullptr;
+    QTimer* timer_ = nullptr;
     QThread* thread_ = nullptr;
     QString threadFile_, threadError_;
     bool told_ = false;

@@ -199,8 +199,8 @@ private slots:
         QVERIFY(!gone.isEmpty());
     }
 
-    // The first start of a day backs up; a second start the same day does not;
-    // closing the main window backs up again.
+    // The first start of a day schedules a backup; a second start the same day
+    // does not; closing the main window backs up again.
     void backupAtStartAndClose()
     {
         if (!canDump()) QSKIP("pg_dump is not installed");
@@ -211,13 +211,15 @@ private slots:
         w.show();
         w.FormShow();
         auto* service = backup::service(&w);
+        QVERIFY(service->isScheduled());
+        service->backupInBackground();
         service->waitForIdle();
         const QString copy = QDir(backup::folder()).filePath(backup::fileName(QDate::currentDate(), usePostgres()));
         QVERIFY(QFile::exists(copy));
         QCOMPARE(logLines(QStringLiteral("数据备份完成")).size(), 1);
 
         w.FormShow();
-        service->waitForIdle();
+        QVERIFY(!service->isScheduled());
         QCOMPARE(logLines(QStringLiteral("数据备份完成")).size(), 1);
 
         script.answer(ui::Answer::Ok);
@@ -244,6 +246,7 @@ private slots:
         w.show();
         w.FormShow();
         auto* service = backup::service(&w);
+        service->backupInBackground();
         service->waitForIdle();
         QLabel* label = w.sb1()->findChild<QLabel*>(QStringLiteral("backupStatus"));
         QVERIFY(label && label->isVisible());
