@@ -57,7 +57,18 @@ QString restore(const QString& file, const QString& dir)
         if (QFile::exists(data)) {
             kept = d.filePath(QStringLiteral("data-恢复前-%1.db")
                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-            backup::writeCheckedCopy(data, kept);
+            if (backup::integrityProblem(data).isEmpty()) {
+                backup::writeCheckedCopy(data, kept);
+            } else {
+                // A damaged database (the usual reason to restore) is kept as
+                // it is, file by file, and replaced whole.
+                for (const QString suffix : {QString(), QStringLiteral("-wal")}) {
+                    if (QFile::exists(data + suffix) && !QFile::copy(data + suffix, kept + suffix))
+                        throw InstallError(QStringLiteral("无法保留原来的 %1").arg(data + suffix));
+                }
+                for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(data + suffix);
+            }
         }
         backup::copySqlite(file, data);
     } catch (const backup::BackupError& e) {

@@ -10,7 +10,8 @@ QString backupRefusal(const QString& file);
 
 // Restores `file` into the installation in `dir`: the current data.db is first
 // kept beside it as data-恢复前-yyyyMMdd-HHmmss.db, then the backup is copied
-// into data.db with SQLite's online backup. Returns the kept file's path
+// into data.db with SQLite's online backup (a damaged data.db is kept file by
+// file and replaced whole). Returns the kept file's path
 // (empty when the installation had no data.db). Throws InstallError and then
 // leaves data.db as it was.
 QString restore(const QString& file, const QString& dir);

@@ -78,6 +78,41 @@ private slots:
         QCOMPARE(backup::integrityProblem(shop.file("data.db")), QString());
     }
 
+    // The usual reason to restore: data.db is damaged. It is kept as it was and replaced.
+    void restoreOverDamagedData()
+    {
+        Shop shop;
+        QTemporaryDir elsewhere;
+        seedSellingShop(shop.main());
+        sell(shop.main(), 1, 30);
+        const QString file = backup::run(backup::Source::of(shop.main()), elsewhere.path(), QDate::currentDate());
+        const QStringList atBackup = shopFigures(shop.main());
+        const QString dir = shop.dir();
+        shop.main().close();
+        QByteArray damaged;
+        {
+            QFile f(shop.file("data.db"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            damaged = f.readAll();
+            for (int page = 1; page < 8; ++page) damaged.replace(page * 4096, 16, QByteArray(16, '\xA5'));
+            f.seek(0);
+            f.write(damaged);
+        }
+        QVERIFY(!backup::integrityProblem(shop.file("data.db")).isEmpty());
+
+        const Run r = setup({"--restore", file, "--dir", dir});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList kept = keptCopies(dir);
+        QCOMPARE(kept.size(), 1);
+        QFile k(QDir(dir).filePath(kept[0]));
+        QVERIFY(k.open(QIODevice::ReadOnly));
+        QVERIFY(k.readAll().startsWith(damaged.left(8 * 4096)));
+        Db restored;
+        restored.openExistingSqlite(shop.file("data.db"));
+        QCOMPARE(shopFigures(restored), atBackup);
+        QCOMPARE(backup::integrityProblem(shop.file("data.db")), QString());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("fixture");
