@@ -229,6 +229,31 @@ private slots:
         QVERIFY(!service->statusLabel()->isVisible());
     }
 
+    // Network mode on a workstation without pg_dump: no backup, said once in
+    // the log, nothing in the status bar.
+    void networkModeWithoutPgDump()
+    {
+        if (!usePostgres()) QSKIP("network mode only");
+        Shop shop;
+        ui::Script script;
+        AppContext = AppContextData();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", shop.file(QStringLiteral("no-programs-here")).toLocal8Bit());
+        TFmain w;
+        w.show();
+        w.FormShow();
+        w.FormShow();
+        auto* service = backup::service(&w);
+        QVERIFY(!service->isScheduled());
+        script.answer(ui::Answer::Ok);
+        w.close();
+        qputenv("PATH", path);
+        QCOMPARE(logLines(QStringLiteral("未安装 pg_dump")).size(), 1);
+        QCOMPARE(logLines(QStringLiteral("数据备份")), QStringList());
+        QVERIFY(!QDir(backup::folder()).exists());
+        QVERIFY(!service->statusLabel()->isVisible());
+    }
+
     // A backup folder that cannot be created: the shop goes on, the first
     // failure shows in the status bar, every failure is logged.
     void failureToldOnce()
