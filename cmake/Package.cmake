@@ -2,14 +2,15 @@
 # skin and the receipt templates under /opt/shopdesk, links in /usr/bin,
 # desktop entries and icons in the Office menu.
 #
-# The skin and the templates are installed beside the programs in every
-# install, so that a program finds them in its own folder. What only the
-# package carries (links, launcher, menu entries) is the component "package",
-# left out of a plain `cmake --install` into an installation folder.
+# What only the package carries is the component "package", left out of a
+# plain `cmake --install` into an installation folder (scripts/demo.sh), where
+# shopdesk-setup has put the skin and templates and the shop may have changed
+# them since.
 set(SD_PACKAGE_PREFIX /opt/shopdesk)
 
+# The skin and the templates beside the programs, so that they find them in their own folder.
 file(GLOB SD_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/setup/files/*)
-install(FILES ${SD_SHIPPED_FILES} DESTINATION .)
+install(FILES ${SD_SHIPPED_FILES} DESTINATION . COMPONENT package EXCLUDE_FROM_ALL)
 
 set(SD_PKG ${CMAKE_SOURCE_DIR}/packaging)
 set(SD_LINKS ${CMAKE_BINARY_DIR}/packaging/usr-bin)

@@ -51,10 +51,13 @@ for d in shopdesk linkconf; do
   [ -L "$root/usr/bin/$exec" ] || fail "$d starts $exec, which is not in /usr/bin"
 done
 
-# A plain install into an installation folder carries none of the package's extras.
+# A plain install into an installation folder carries only the programs: it
+# never overwrites the skin or receipt templates a shop has changed there.
 cmake --install "$build" --prefix "$work/plain" >/dev/null
-[ -x "$work/plain/shopdesk" ] && [ -f "$work/plain/skin.skn" ] || fail "plain install incomplete"
-[ ! -e "$work/plain/usr" ] && [ ! -e "$work/plain/shopdesk-launch" ] || fail "plain install holds package files"
+[ -x "$work/plain/shopdesk" ] && [ -x "$work/plain/shopdesk-setup" ] || fail "plain install incomplete"
+for f in usr shopdesk-launch skin.skn 自定义报表1.sdr; do
+  [ ! -e "$work/plain/$f" ] || fail "plain install holds the package's $f"
+done
 
 shop="$work/shop"
 "$opt/shopdesk-setup" --dir "$shop" --admin-password secret --demo >/dev/null || fail "shopdesk-setup"
