@@ -2,15 +2,18 @@
 # skin and the receipt templates under /opt/shopdesk, links in /usr/bin,
 # desktop entries and icons in the Office menu.
 #
-# What only the package carries is the component "package", left out of a
-# plain `cmake --install` into an installation folder (scripts/demo.sh), where
-# shopdesk-setup has put the skin and templates and the shop may have changed
-# them since.
+# The package is the component "package", installed relative to "/": the
+# programs once more under opt/shopdesk beside the skin and the templates (so
+# that they find them in their own folder), links, launcher and menu entries.
+# A plain `cmake --install` into an installation folder (scripts/demo.sh)
+# leaves it out: shopdesk-setup has put the skin and templates there, and the
+# shop may have changed them since.
 set(SD_PACKAGE_PREFIX /opt/shopdesk)
+set(SD_PKG_DIR opt/shopdesk)
 
-# The skin and the templates beside the programs, so that they find them in their own folder.
+install(TARGETS shopdesk linkconf shopdesk-setup RUNTIME DESTINATION ${SD_PKG_DIR} COMPONENT package EXCLUDE_FROM_ALL)
 file(GLOB SD_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/setup/files/*)
-install(FILES ${SD_SHIPPED_FILES} DESTINATION . COMPONENT package EXCLUDE_FROM_ALL)
+install(FILES ${SD_SHIPPED_FILES} DESTINATION ${SD_PKG_DIR} COMPONENT package EXCLUDE_FROM_ALL)
 
 set(SD_PKG ${CMAKE_SOURCE_DIR}/packaging)
 set(SD_LINKS ${CMAKE_BINARY_DIR}/packaging/usr-bin)
@@ -20,13 +23,13 @@ foreach(name shopdesk linkconf)
   file(CREATE_LINK ${SD_PACKAGE_PREFIX}/shopdesk-launch ${SD_LINKS}/${name} SYMBOLIC)
 endforeach()
 file(CREATE_LINK ${SD_PACKAGE_PREFIX}/shopdesk-setup ${SD_LINKS}/shopdesk-setup SYMBOLIC)
-install(PROGRAMS ${SD_PKG}/shopdesk-launch DESTINATION . COMPONENT package EXCLUDE_FROM_ALL)
+install(PROGRAMS ${SD_PKG}/shopdesk-launch DESTINATION ${SD_PKG_DIR} COMPONENT package EXCLUDE_FROM_ALL)
 install(FILES ${SD_LINKS}/shopdesk ${SD_LINKS}/linkconf ${SD_LINKS}/shopdesk-setup
-        DESTINATION /usr/bin COMPONENT package EXCLUDE_FROM_ALL)
+        DESTINATION usr/bin COMPONENT package EXCLUDE_FROM_ALL)
 install(FILES ${SD_PKG}/shopdesk.desktop ${SD_PKG}/linkconf.desktop
-        DESTINATION /usr/share/applications COMPONENT package EXCLUDE_FROM_ALL)
+        DESTINATION usr/share/applications COMPONENT package EXCLUDE_FROM_ALL)
 install(FILES ${SD_PKG}/shopdesk.svg ${SD_PKG}/linkconf.svg
-        DESTINATION /usr/share/icons/hicolor/scalable/apps COMPONENT package EXCLUDE_FROM_ALL)
+        DESTINATION usr/share/icons/hicolor/scalable/apps COMPONENT package EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME shopdesk)
@@ -34,15 +37,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "青禾软件")
 set(CPACK_PACKAGE_CONTACT "shopdesk maintainers <shopdesk@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Point-of-sale and stock system for clothing shops")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The till, purchase receipts and returns, wholesale on account, members with points and\n"
-    "stored value, and sales queries of a clothing shop; standalone on SQLite or networked on\n"
-    "PostgreSQL. shopdesk-setup creates an installation folder.")
-set(CPACK_PACKAGING_INSTALL_PREFIX ${SD_PACKAGE_PREFIX})
+set(CPACK_PACKAGE_DESCRIPTION "The till, purchase receipts and returns, wholesale on account, members \
+with points and stored value, and sales queries of a clothing shop; standalone on SQLite or networked \
+on PostgreSQL. shopdesk-setup creates an installation folder.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};shopdesk;Unspecified;/"
-    "${CMAKE_BINARY_DIR};shopdesk;package;/")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};shopdesk;package;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Libraries the programs link come from dpkg-shlibdeps (Qt, libsodium,
