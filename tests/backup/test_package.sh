@@ -20,6 +20,9 @@ for p in libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins; do
   has_dependency "$p" || fail "Depends lacks $p: $depends"
 done
 
+# apt finds every dependency by its name.
+apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot install the package"; }
+
 root="$work/root"
 dpkg -x "$deb" "$root"
 opt="$root/opt/shopdesk"
