@@ -1,10 +1,12 @@
 #pragma once
 // Helpers shared by the benchmarks: the PostgreSQL server of the test
 // environment, printing, and multi-row inserts for generating large shops.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 #include <db.h>
+#include <functional>
 
 namespace sd::bench {
 
@@ -29,6 +31,49 @@ inline void say(const QString& s)
 {
     std::fputs(qPrintable(s + '\n'), stdout);
     std::fflush(stdout);
+}
+
+// A database of its own on the test server for one run, dropped when it goes.
+class PgBenchDatabase {
+public:
+    explicit PgBenchDatabase(const QString& prefix)
+        : name_(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid()))
+    {
+        Db admin;
+        admin.openPostgres(pgServer(QStringLiteral("postgres")));
+        admin.execRaw(QStringLiteral("drop database if exists ") + name_);
+        admin.execRaw(QStringLiteral("create database ") + name_ + QStringLiteral(" encoding 'UTF8' template template0"));
+    }
+    ~PgBenchDatabase()
+    {
+        try {
+            Db admin;
+            admin.openPostgres(pgServer(QStringLiteral("postgres")));
+            admin.execRaw(QStringLiteral("drop database if exists ") + name_ + QStringLiteral(" with (force)"));
+        } catch (const DbError& e) {
+            say(QStringLiteral("could not drop ") + name_ + QStringLiteral(": ") + e.text);
+        }
+    }
+    PgBenchDatabase(const PgBenchDatabase&) = delete;
+    PgBenchDatabase& operator=(const PgBenchDatabase&) = delete;
+    PgParams params() const { return pgServer(name_); }
+
+private:
+    QString name_;
+};
+
+// Runs `run` for the engines that --engine named ("sqlite", "pg" or "both");
+// a database error ends the benchmark with its message.
+inline int runEngines(const QString& engine, const std::function<void(const QString&)>& run)
+{
+    try {
+        if (engine == QLatin1String("sqlite") || engine == QLatin1String("both")) run(QStringLiteral("sqlite"));
+        if (engine == QLatin1String("pg") || engine == QLatin1String("both")) run(QStringLiteral("pg"));
+    } catch (const DbError& e) {
+        say(QStringLiteral("database error: ") + e.text);
+        return 1;
+    }
+    return 0;
 }
 
 // Rows collected into multi-row inserts of 500 rows each.

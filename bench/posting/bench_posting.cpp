@@ -400,14 +400,10 @@ void run(const QString& engineName, const Config& c)
     QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_posting-XXXXXX" : c.dir + "/bench_posting-XXXXXX");
     Engine e;
     e.pg = engineName == "pg";
-    QString pgDb;
+    std::unique_ptr<PgBenchDatabase> pgDb;
     if (e.pg) {
-        pgDb = QStringLiteral("bench_posting_%1").arg(QCoreApplication::applicationPid());
-        Db admin;
-        admin.openPostgres(pgServer("postgres"));
-        admin.execRaw("drop database if exists " + pgDb);
-        admin.execRaw("create database " + pgDb + " encoding 'UTF8' template template0");
-        e.server = pgServer(pgDb);
+        pgDb = std::make_unique<PgBenchDatabase>("bench_posting");
+        e.server = pgDb->params();
     } else {
         e.file = tmp.filePath("data.db");
         Db create;
@@ -487,9 +483,6 @@ void run(const QString& engineName, const Config& c)
                         .arg(ratio(percentile(oursScale[n], 50), 1), ratio(percentile(rawScale[n], 50), 1));
         say(line);
     }
-    Db admin;
-    admin.openPostgres(pgServer("postgres"));
-    admin.execRaw("drop database if exists " + pgDb + " with (force)");
 }
 
 }  // namespace
@@ -514,12 +507,5 @@ int main(int argc, char** argv)
     if (c.scale <= 0) c.scale = 1;
     if (c.sales <= 0) c.sales = 200;
     if (c.docs <= 0) c.docs = 40;
-    try {
-        if (engine == "sqlite" || engine == "both") run("sqlite", c);
-        if (engine == "pg" || engine == "both") run("pg", c);
-    } catch (const DbError& e) {
-        say("database error: " + e.text + " (" + e.statement + ")");
-        return 1;
-    }
-    return 0;
+    return runEngines(engine, [&](const QString& e) { run(e, c); });
 }

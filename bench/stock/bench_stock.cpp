@@ -199,27 +199,30 @@ double timed(F&& f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// One retail document: number, header, and the three postings of each of three lines.
+// One retail document: the three postings of each of three lines, then the
+// number and the header, run whole again should the server abort it.
 void postDocument(Db& db, const Shop& s, std::mt19937& rnd, bool fresh)
 {
-    Transaction tx(db);
-    docnumber::saveWithNumber(db, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-        Query q(db);
-        q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间) values (:nr,:b,'零售',:t)");
-        q.bind("nr", "LS" + body).bind("b", body).bind("t", QDateTime::currentDateTime());
-        q.exec();
-        for (int l = 0; l < 3; ++l) {
-            const int id = 1 + int(rnd() % unsigned(s.articles));
-            const QString w = s.warehouses[int(rnd() % 20u)];
-            const QStringList& sz = s.sizesOfRule[s.ruleOf[id - 1]];
-            const QStringList& co = s.coloursOfGroup[s.groupOf[id - 1]];
-            const QString size = fresh ? QStringLiteral("新%1").arg(rnd()) : sz[int(rnd() % unsigned(sz.size()))];
-            stock::postSize(db, stock::Kind::RetailSale, id, size, co[int(rnd() % unsigned(co.size()))], w, 1);
-            stock::postWarehouse(db, stock::Kind::RetailSale, {id, QString(), QString()}, w, 1);
-            stock::postArticleTotal(db, stock::Kind::RetailSale, id, 1);
-        }
+    stock::PostingBatch postings(stock::Kind::RetailSale);
+    for (int l = 0; l < 3; ++l) {
+        const int id = 1 + int(rnd() % unsigned(s.articles));
+        const QString w = s.warehouses[int(rnd() % 20u)];
+        const QStringList& sz = s.sizesOfRule[s.ruleOf[id - 1]];
+        const QStringList& co = s.coloursOfGroup[s.groupOf[id - 1]];
+        const QString size = fresh ? QStringLiteral("新%1").arg(rnd()) : sz[int(rnd() % unsigned(sz.size()))];
+        postings.addSize(id, size, co[int(rnd() % unsigned(co.size()))], w, 1);
+        postings.addWarehouse({id, QString(), QString()}, w, 1);
+        postings.addArticleTotal(id, 1);
+    }
+    stock::runDocument(db, [&] {
+        postings.apply(db);
+        docnumber::saveWithNumber(db, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
+            Query q(db);
+            q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间) values (:nr,:b,'零售',:t)");
+            q.bind("nr", "LS" + body).bind("b", body).bind("t", QDateTime::currentDateTime());
+            q.exec();
+        });
     });
-    tx.commit();
 }
 
 constexpr int PostingsPerDocument = 9;
@@ -253,7 +256,7 @@ void benchPostings(const std::function<std::unique_ptr<Db>()>& connect, const Sh
                 try {
                     postDocument(*db, s, rnd, i % 4 == 0);
                 } catch (const DbError& e) {
-                    if (failed++ == 0) say("    first failure: " + e.text);  // a deadlock between two documents: that save fails and can be repeated
+                    if (failed++ == 0) say("    first failure: " + e.text);
                 }
             }
         });
@@ -263,7 +266,7 @@ void benchPostings(const std::function<std::unique_ptr<Db>()>& connect, const Sh
             .arg(workstations)
             .arg(workstations * docs * PostingsPerDocument * 1000.0 / ms, 0, 'f', 0)
             .arg(workstations * docs * 1000.0 / ms, 0, 'f', 0));
-    if (failed) say(QStringLiteral("    (%1 documents failed on a deadlock)").arg(failed.load()));
+    if (failed) say(QStringLiteral("    (%1 documents failed)").arg(failed.load()));
 }
 
 void benchMainWindow(Db& db, const Shop& s)
@@ -318,15 +321,11 @@ void run(const QString& engine, const Config& c)
     say(QStringLiteral("== %1, scale %2").arg(engine).arg(c.scale));
     QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_stock-XXXXXX" : c.dir + "/bench_stock-XXXXXX");
     const bool pg = engine == "pg";
-    QString pgDb;
+    std::unique_ptr<bench::PgBenchDatabase> pgDb;
     Db db;
     if (pg) {
-        pgDb = QStringLiteral("bench_stock_%1").arg(QCoreApplication::applicationPid());
-        Db admin;
-        admin.openPostgres(pgServer("postgres"));
-        admin.execRaw("drop database if exists " + pgDb);
-        admin.execRaw("create database " + pgDb + " encoding 'UTF8' template template0");
-        db.openPostgres(pgServer(pgDb));
+        pgDb = std::make_unique<bench::PgBenchDatabase>("bench_stock");
+        db.openPostgres(pgDb->params());
     } else {
         db.openSqlite(tmp.filePath("data.db"));
     }
@@ -334,18 +333,13 @@ void run(const QString& engine, const Config& c)
     const Shop s = generate(db, c);
     const auto connect = [&]() {
         auto d = std::make_unique<Db>();
-        if (pg) d->openPostgres(pgServer(pgDb));
+        if (pg) d->openPostgres(pgDb->params());
         else d->openExistingSqlite(tmp.filePath("data.db"));
         return d;
     };
     benchMainWindow(db, s);
     benchPostings(connect, s, pg);
     db.close();
-    if (pg) {
-        Db admin;
-        admin.openPostgres(pgServer("postgres"));
-        admin.execRaw("drop database if exists " + pgDb + " with (force)");
-    }
 }
 
 }  // namespace
@@ -366,12 +360,5 @@ int main(int argc, char** argv)
         }
     }
     if (c.scale <= 0) c.scale = 1;
-    try {
-        if (engine == "sqlite" || engine == "both") run("sqlite", c);
-        if (engine == "pg" || engine == "both") run("pg", c);
-    } catch (const DbError& e) {
-        say("database error: " + e.text);
-        return 1;
-    }
-    return 0;
+    return bench::runEngines(engine, [&](const QString& e) { run(e, c); });
 }

@@ -208,7 +208,7 @@ void run(const QString& engine, const Config& c)
     QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_till-XXXXXX" : c.dir + "/bench_till-XXXXXX");
     Paths::setHome(tmp.path());
     const bool pg = engine == "pg";
-    QString pgDb;
+    std::unique_ptr<PgBenchDatabase> pgDb;
     install::createPatchDatabase(tmp.filePath("buding.db"));
     install::createScratchDatabase(tmp.filePath("temp.db"));
     {
@@ -216,12 +216,8 @@ void run(const QString& engine, const Config& c)
         dm.setPatchFile(tmp.filePath("buding.db"));
         dm.setTempFile(tmp.filePath("temp.db"));
         if (pg) {
-            pgDb = QStringLiteral("bench_till_%1").arg(QCoreApplication::applicationPid());
-            Db admin;
-            admin.openPostgres(pgServer("postgres"));
-            admin.execRaw("drop database if exists " + pgDb);
-            admin.execRaw("create database " + pgDb + " encoding 'UTF8' template template0");
-            dm.openMainPostgres(pgServer(pgDb));
+            pgDb = std::make_unique<PgBenchDatabase>("bench_till");
+            dm.openMainPostgres(pgDb->params());
         } else {
             Db create;
             create.openSqlite(tmp.filePath("data.db"));
@@ -234,11 +230,7 @@ void run(const QString& engine, const Config& c)
         benchTill(articles, c);
         DM = nullptr;
     }
-    if (pg) {
-        Db admin;
-        admin.openPostgres(pgServer("postgres"));
-        admin.execRaw("drop database if exists " + pgDb + " with (force)");
-    }
+    pgDb.reset();
     Paths::setHome(QString());
 }
 
@@ -263,12 +255,5 @@ int main(int argc, char** argv)
     }
     if (c.scale <= 0) c.scale = 1;
     if (c.sales <= 0) c.sales = 30;
-    try {
-        if (engine == "sqlite" || engine == "both") run("sqlite", c);
-        if (engine == "pg" || engine == "both") run("pg", c);
-    } catch (const DbError& e) {
-        say("database error: " + e.text);
-        return 1;
-    }
-    return 0;
+    return runEngines(engine, [&](const QString& e) { run(e, c); });
 }
