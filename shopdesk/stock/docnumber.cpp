@@ -108,11 +108,12 @@ void saveWithNumber(Db& main, Kind k, const QDate& documentDate, const std::func
         // Workstations saving the same kind take their turns from here to
         // their commit, so that a busy one is not beaten to every number it
         // derives. The unique key and the retry below still guard the rest.
-        Query lock(main);
-        lock.setSql(QStringLiteral("select pg_advisory_xact_lock(:space, :kind)"));
-        lock.bind(QStringLiteral("space"), LockSpace);
-        lock.bind(QStringLiteral("kind"), int(k));
-        lock.open();
+        // Documents take it after their stock and balance writes
+        // (stock::runDocument), so the turn lasts only their last statements.
+        // Two constants of the program, no user text: a statement without
+        // parameters runs in one round trip, and this one is on every
+        // document's critical path.
+        main.execRaw(QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(LockSpace).arg(int(k)));
     }
     QString body = next(main, k, documentDate);
     for (int attempt = 1;; ++attempt) {
