@@ -1,5 +1,6 @@
 #include "sale.h"
 
+#include <algorithm>
 #include <dates.h>
 #include <docnumber.h>
 #include <stockposting.h>
@@ -141,42 +142,46 @@ void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime&
     q.exec();
 }
 
-// The detail rows of every ticket line, in one statement.
+// The detail rows of every ticket line, a hundred lines to a statement.
 void insertDetails(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time)
 {
     static const QStringList columns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
                                                       "日期时间,打折,利润,销售类型,商品类别,尺码,颜色").split(u',');
-    QStringList tuples;
-    for (int r = 0; r < lines.size(); ++r) {
-        QStringList params;
-        for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
-        tuples << u'(' + params.join(u',') + u')';
+    constexpr qsizetype LinesPerStatement = 100;
+    for (qsizetype from = 0; from < lines.size(); from += LinesPerStatement) {
+        const qsizetype n = std::min(LinesPerStatement, lines.size() - from);
+        QStringList tuples;
+        for (qsizetype r = 0; r < n; ++r) {
+            QStringList params;
+            for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
+            tuples << u'(' + params.join(u',') + u')';
+        }
+        Query q(main);
+        q.setSql(QStringLiteral("insert into 销售明细表 (%1) values %2").arg(columns.join(u','), tuples.join(u',')));
+        for (qsizetype r = 0; r < n; ++r) {
+            const TicketLine& l = lines[from + r];
+            const auto bind = [&](const char* column, const QVariant& v) {
+                q.bind(QString::fromUtf8(column) + QString::number(r), v);
+            };
+            bind("品名", l.name);
+            bind("条形码", QString(""));
+            bind("计量单位", QStringLiteral("套"));
+            bind("销售价", QVariant::fromValue(l.price));
+            bind("销售单号", body);
+            bind("数量", QVariant::fromValue(l.quantity));
+            bind("可退数量", QVariant::fromValue(l.quantity));
+            bind("金额合计", QVariant::fromValue(l.amount));
+            bind("操作员", s.operatorName);
+            bind("日期时间", time);
+            bind("打折", QVariant::fromValue(l.rate));
+            bind("利润", QVariant::fromValue(l.quantity * l.price));
+            bind("销售类型", QStringLiteral("零售"));
+            bind("商品类别", l.category);
+            bind("尺码", l.size);
+            bind("颜色", l.colour);
+        }
+        q.exec();
     }
-    Query q(main);
-    q.setSql(QStringLiteral("insert into 销售明细表 (%1) values %2").arg(columns.join(u','), tuples.join(u',')));
-    for (int r = 0; r < lines.size(); ++r) {
-        const TicketLine& l = lines[r];
-        const auto bind = [&](const char* column, const QVariant& v) {
-            q.bind(QString::fromUtf8(column) + QString::number(r), v);
-        };
-        bind("品名", l.name);
-        bind("条形码", QString(""));
-        bind("计量单位", QStringLiteral("套"));
-        bind("销售价", QVariant::fromValue(l.price));
-        bind("销售单号", body);
-        bind("数量", QVariant::fromValue(l.quantity));
-        bind("可退数量", QVariant::fromValue(l.quantity));
-        bind("金额合计", QVariant::fromValue(l.amount));
-        bind("操作员", s.operatorName);
-        bind("日期时间", time);
-        bind("打折", QVariant::fromValue(l.rate));
-        bind("利润", QVariant::fromValue(l.quantity * l.price));
-        bind("销售类型", QStringLiteral("零售"));
-        bind("商品类别", l.category);
-        bind("尺码", l.size);
-        bind("颜色", l.colour);
-    }
-    q.exec();
 }
 
 // The member's stored value and points, in one guarded statement: stored

@@ -222,6 +222,40 @@ private slots:
         QCOMPARE(number("select 数量 from 商品列表 where 货号='C3001'"), Money(-1));
     }
 
+    // A ticket longer than one statement's worth of detail rows: every line
+    // gets its row and its stock.
+    void longTicket()
+    {
+        Shop shop;
+        Db& db = shop.main();
+        seedShop(db);
+        const qint64 article = shop.scalar("select id from 商品列表 where 货号='A1001'").toLongLong();
+        QVector<till::TicketLine> lines;
+        for (int i = 0; i < 205; ++i) {
+            till::TicketLine l;
+            l.articleId = article;
+            l.name = QString("T恤%1").arg(i);
+            l.size = i % 2 ? "S" : "M";
+            l.colour = "黑";
+            l.listPrice = l.price = Money(1);
+            l.rate = Money(100);
+            l.setQuantity(Money(1));
+            lines << l;
+        }
+        till::Sale s;
+        s.totalText = "205";
+        s.warehouse = "一号店仓";
+        s.operatorName = "admin";
+        const QString body = till::postSale(db, lines, s, QDateTime::currentDateTime());
+        const auto number = [&](const QString& sql) { return Money::fromVariant(shop.scalar(sql)); };
+        QCOMPARE(number("select count(*) from 销售明细表 where 销售单号='" + body + "'"), Money(205));
+        QCOMPARE(number("select count(distinct 品名) from 销售明细表"), Money(205));
+        QCOMPARE(number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(5 - 102));
+        QCOMPARE(number("select 数量 from 库存尺码表 where 商品尺码='M' and 颜色='黑'"), Money(-103));
+        QCOMPARE(number("select 数量 from 库存总表 where 货号='A1001'"), Money(8 - 205));
+        QCOMPARE(number("select 数量 from 商品列表 where 货号='A1001'"), Money(10 - 205));
+    }
+
     // Card A1 is part of card A12: the sale is refused with the count.
     void partialCardRefused()
     {
