@@ -104,13 +104,26 @@ void PostingBatch::apply(Db& main) const
         upsert(main, QStringLiteral("库存总表"), {QStringLiteral("商品编码"), QStringLiteral("库房名称")}, written, rows);
     }
     if (!articles_.empty()) {
-        Query q(main);
-        q.setSql(QStringLiteral("update 商品列表 set 数量=round(coalesce(数量,0)+:change,4) where id=:id"));
+        // Article ids are the program's own numbers, written into the text;
+        // the quantities are bound.
+        QStringList ids, cases;
+        int i = 0;
         for (const auto& [id, qty] : articles_) {
-            q.bind(QStringLiteral("change"), qty);
-            q.bind(QStringLiteral("id"), id);
-            q.exec();
+            ids << QString::number(id);
+            cases << QStringLiteral("when %1 then cast(:c%2 as numeric)").arg(id).arg(i++);
         }
+        const QString in = ids.join(u',');
+        // One update changes the rows in whatever order the server reads
+        // them; on PostgreSQL the rows are locked first, in the order of
+        // their ids. (SQLite lets one writer at a time anyway.)
+        if (main.isPostgres())
+            main.execRaw(QStringLiteral("select id from 商品列表 where id in (%1) order by id for update").arg(in));
+        Query q(main);
+        q.setSql(QStringLiteral("update 商品列表 set 数量=round(coalesce(数量,0)+case id %1 end,4) where id in (%2)")
+                     .arg(cases.join(u' '), in));
+        i = 0;
+        for (const auto& [id, qty] : articles_) q.bind(QStringLiteral("c%1").arg(i++), qty);
+        q.exec();
     }
 }
 

@@ -10,9 +10,11 @@
 //
 // A size or warehouse row changes by one "insert … on conflict do update"
 // (the row is created with the movement when it is missing, and a row another
-// workstation creates at the same moment is added to, never lost); an article
-// row by one "update … set 数量=数量+?". Results are rounded to four decimals
-// in the statement, so stored quantities stay exact on both engines.
+// workstation creates at the same moment is added to, never lost); the
+// article rows by one "update … set 数量=数量+…" for all articles of the
+// document, on PostgreSQL after locking them in the order of their ids.
+// Results are rounded to four decimals in the statement, so stored
+// quantities stay exact on both engines.
 //
 // A whole document runs through runDocument, which repeats it when the
 // database broke a deadlock or a serialization conflict by aborting it.
