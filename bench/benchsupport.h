@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <cstdio>
 #include <db.h>
+#include <QMap>
 #include <functional>
+#include <optional>
 
 namespace sd::bench {
 
@@ -61,6 +63,22 @@ public:
 private:
     QString name_;
 };
+
+// The "--name value" pairs of the command line, for the names given; anything
+// else prints `usage` and gives nothing.
+inline std::optional<QMap<QString, QString>> options(const QStringList& args, const QStringList& names, const QString& usage)
+{
+    QMap<QString, QString> out;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString name = args[i].mid(2);
+        if (!args[i].startsWith(QLatin1String("--")) || !names.contains(name) || i + 1 >= args.size()) {
+            say(usage);
+            return std::nullopt;
+        }
+        out[name] = args[++i];
+    }
+    return out;
+}
 
 // Runs `run` for the engines that --engine named ("sqlite", "pg" or "both");
 // a database error ends the benchmark with its message.

@@ -491,19 +491,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    QString engine = "both";
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--engine" && i + 1 < args.size()) engine = args[++i];
-        else if (args[i] == "--scale" && i + 1 < args.size()) c.scale = args[++i].toDouble();
-        else if (args[i] == "--sales" && i + 1 < args.size()) c.sales = args[++i].toInt();
-        else if (args[i] == "--docs" && i + 1 < args.size()) c.docs = args[++i].toInt();
-        else if (args[i] == "--dir" && i + 1 < args.size()) c.dir = args[++i];
-        else {
-            say("usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--dir DIR]");
-            return 2;
-        }
-    }
+    const auto o = options(app.arguments(), {"engine", "scale", "sales", "docs", "dir"}, "usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--dir DIR]");
+    if (!o) return 2;
+    const QString engine = o->value("engine", "both");
+    c.scale = o->value("scale", "1").toDouble();
+    c.sales = o->value("sales", "200").toInt();
+    c.docs = o->value("docs", "40").toInt();
+    c.dir = o->value("dir");
     if (c.scale <= 0) c.scale = 1;
     if (c.sales <= 0) c.sales = 200;
     if (c.docs <= 0) c.docs = 40;

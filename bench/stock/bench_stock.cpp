@@ -348,17 +348,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    QString engine = "both";
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--engine" && i + 1 < args.size()) engine = args[++i];
-        else if (args[i] == "--scale" && i + 1 < args.size()) c.scale = args[++i].toDouble();
-        else if (args[i] == "--dir" && i + 1 < args.size()) c.dir = args[++i];
-        else {
-            say("usage: bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR]");
-            return 2;
-        }
-    }
+    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir"}, "usage: bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR]");
+    if (!o) return 2;
+    const QString engine = o->value("engine", "both");
+    c.scale = o->value("scale", "1").toDouble();
+    c.dir = o->value("dir");
     if (c.scale <= 0) c.scale = 1;
     return bench::runEngines(engine, [&](const QString& e) { run(e, c); });
 }
