@@ -64,7 +64,7 @@ void topUp(Db& db, const TopUp& t)
 {
     Transaction tx(db);
     Query q(db);
-    q.setSql(QStringLiteral("update 零售会员 set 帐户余额=帐户余额+:充值 where id=:id"));
+    q.setSql(QStringLiteral("update 零售会员 set 帐户余额=round(帐户余额+:充值,4) where id=:id"));
     q.bind(QStringLiteral("充值"), t.amount).bind(QStringLiteral("id"), t.id);
     requireMember(q.exec());
     q.setSql(QStringLiteral(
@@ -101,7 +101,7 @@ void redeem(Db& db, const Redemption& r)
         .bind(QStringLiteral("兑换积分"), r.points)
         .bind(QStringLiteral("备注"), r.remark);
     q.exec();
-    q.setSql(QStringLiteral("update 零售会员 set 积分=积分-:积分 where id=:id"));
+    q.setSql(QStringLiteral("update 零售会员 set 积分=round(积分-:积分,4) where id=:id"));
     q.bind(QStringLiteral("积分"), pointsTaken(r.points, r.fractional)).bind(QStringLiteral("id"), r.id);
     requireMember(q.exec());
     tx.commit();
