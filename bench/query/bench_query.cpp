@@ -2,14 +2,14 @@
 // first screen of both views with the footer sums, for a month and for other
 // filters, each further page while scrolling, and the export of a day.
 //
-//   bench_query [--engine sqlite|pg|both] [--scale F] [--dir DIR]
+//   bench_query [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep]
 //
 // The shop is generated afresh for each engine from a fixed seed: a year of
 // retail and wholesale sales with 1,000,000 sale lines at --scale 1, about 2.5
 // lines per sale, one sale in ten with a guide, one in five with a member
 // card, one line in fifty a return. PostgreSQL is the server named by
 // SHOPDESK_TEST_PGHOST/PGPORT/PGUSER/PGPASSWORD; the benchmark creates and
-// drops its own database there.
+// drops its own database there (--keep leaves the database and the file).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +25,8 @@ using namespace sd;
 using namespace sd::till;
 using bench::BulkInsert;
 using bench::say;
+using bench::Stats;
+using bench::timed;
 
 namespace {
 
@@ -93,28 +95,6 @@ void generate(Db& db, double scale)
     say(QStringLiteral("  a year of sales: %1 s (%2 sale lines)").arg(t.elapsed() / 1000.0, 0, 'f', 1).arg(written));
 }
 
-struct Stats {
-    QVector<double> ms;
-    QString text() const
-    {
-        QVector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return QStringLiteral("median %1 ms, max %2 ms (%3 runs)")
-            .arg(v[v.size() / 2], 0, 'f', 1)
-            .arg(v.last(), 0, 'f', 1)
-            .arg(v.size());
-    }
-};
-
-template <typename F>
-double timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
 void benchQuery(Db& db)
 {
     using salesquery::Filter;
@@ -157,7 +137,7 @@ void benchQuery(Db& db)
     };
     for (const Case& c : cases) {
         Stats st;
-        for (int i = 0; i < 7; ++i) st.ms << query(c.f);
+        for (int i = 0; i < 7; ++i) st.add(query(c.f));
         say(QStringLiteral("  查询, %1 (销售额 %2, %3 lines and %4 sales on the first screen): %5")
                 .arg(QString::fromUtf8(c.what), sums.amount.toString())
                 .arg(articles.rowCount())
@@ -166,23 +146,25 @@ void benchQuery(Db& db)
     }
     query(period(today.addDays(-29), today));
     Stats scroll;
-    for (int i = 0; i < 20 && articles.canFetchMore({}); ++i) scroll.ms << timed([&] { articles.fetchMore({}); });
+    for (int i = 0; i < 20 && articles.canFetchMore({}); ++i) scroll.add(timed([&] { articles.fetchMore({}); }));
     say(QStringLiteral("  by article, each further page while scrolling: %1").arg(scroll.text()));
 
     QTemporaryDir out;
     Stats exp;
     const Filter day = period(today.addDays(-3), today.addDays(-3));
     for (int i = 0; i < 3; ++i)
-        exp.ms << timed([&] { salesquery::exportView(db, View::ByArticle, day, out.filePath("day.xlsx")); });
+        exp.add(timed([&] { salesquery::exportView(db, View::ByArticle, day, out.filePath("day.xlsx")); }));
     say(QStringLiteral("  export of one day by article (%1 rows): %2")
             .arg(salesquery::rows(db, View::ByArticle, day).size())
             .arg(exp.text()));
 }
 
-void run(const QString& engine, double scale, const QString& dir)
+void run(const QString& engine, double scale, const QString& dir, bool keep)
 {
     say(QStringLiteral("== %1, scale %2").arg(engine).arg(scale));
     QTemporaryDir tmp(dir.isEmpty() ? QDir::tempPath() + "/bench_query-XXXXXX" : dir + "/bench_query-XXXXXX");
+    tmp.setAutoRemove(!keep);
+    if (keep && engine == "sqlite") say("  kept: " + tmp.filePath("data.db"));
     const bool pg = engine == "pg";
     const QString pgDb = QStringLiteral("bench_query_%1").arg(QCoreApplication::applicationPid());
     Db db;
@@ -199,7 +181,8 @@ void run(const QString& engine, double scale, const QString& dir)
     generate(db, scale);
     benchQuery(db);
     db.close();
-    if (pg) {
+    if (pg && keep) say("  kept: database " + pgDb);
+    if (pg && !keep) {
         Db admin;
         admin.openPostgres(bench::pgServer("postgres"));
         admin.execRaw("drop database if exists " + pgDb + " with (force)");
@@ -213,20 +196,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     double scale = 1;
     QString engine = "both", dir;
+    bool keep = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--engine" && i + 1 < args.size()) engine = args[++i];
         else if (args[i] == "--scale" && i + 1 < args.size()) scale = args[++i].toDouble();
         else if (args[i] == "--dir" && i + 1 < args.size()) dir = args[++i];
+        else if (args[i] == "--keep") keep = true;
         else {
-            say("usage: bench_query [--engine sqlite|pg|both] [--scale F] [--dir DIR]");
+            say("usage: bench_query [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep]");
             return 2;
         }
     }
     if (scale <= 0) scale = 1;
     try {
-        if (engine == "sqlite" || engine == "both") run("sqlite", scale, dir);
-        if (engine == "pg" || engine == "both") run("pg", scale, dir);
+        if (engine == "sqlite" || engine == "both") run("sqlite", scale, dir, keep);
+        if (engine == "pg" || engine == "both") run("pg", scale, dir, keep);
     } catch (const DbError& e) {
         say("database error: " + e.text);
         return 1;

@@ -2,9 +2,9 @@
 
 #include "Ucaozuoyuan_list.h"
 #include "Udm.h"
+#include "dialogrow.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,14 +37,8 @@ Tcaozuoyuan_add::Tcaozuoyuan_add(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("密码"), Edit2);
     form->addRow(QStringLiteral("重复密码"), Edit3);
     form->addRow(QStringLiteral("部门"), ComboBox1);
-    auto* box = new QDialogButtonBox(this);
-    Button1 = box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    lay->addWidget(box);
+    addOkCancelRow(this, lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tcaozuoyuan_add::showEvent(QShowEvent* e)

@@ -1,11 +1,11 @@
 #include "Ushujv_chushihua.h"
 
 #include "Udm.h"
+#include "dialogrow.h"
 #include "appcontext.h"
 #include "settings.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,14 +58,8 @@ TFshujv_chushihua::TFshujv_chushihua(QWidget* parent) : QDialog(parent)
     cb1 = box("cb1", QStringLiteral("会员资料"));
     cb2 = box("cb2", QStringLiteral("库存信息"));
     cb3 = box("cb3", QStringLiteral("商品信息"));
-    auto* buttons = new QDialogButtonBox(this);
-    Button1 = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    lay->addWidget(buttons);
+    addOkCancelRow(this, lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFshujv_chushihua::Button1Click()

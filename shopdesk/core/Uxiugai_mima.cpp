@@ -1,10 +1,10 @@
 #include "Uxiugai_mima.h"
 
 #include "Udm.h"
+#include "dialogrow.h"
 #include "appcontext.h"
 #include "password.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,14 +48,8 @@ Txiugai_mima::Txiugai_mima(QWidget* parent) : QDialog(parent)
     Edit1 = edit("Edit1", QStringLiteral("原始密码"));
     Edit2 = edit("Edit2", QStringLiteral("新密码"));
     Edit3 = edit("Edit3", QStringLiteral("密码验证"));
-    auto* box = new QDialogButtonBox(this);
-    Button1 = box->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    lay->addWidget(box);
+    addOkCancelRow(this, lay, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Txiugai_mima::showEvent(QShowEvent* e)

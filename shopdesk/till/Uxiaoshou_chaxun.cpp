@@ -48,7 +48,8 @@ QString conditions(View v, const Filter& f)
     if (f.from && f.to) s += QStringLiteral(" and 日期时间 between :sj1 and :sj2");
     if (f.returnsOnly)
         s += byArticle ? QStringLiteral(" and 数量<0")
-                       : QStringLiteral(" and ") + LineKey + QStringLiteral(" in (select 销售单号 from 销售明细表 where 数量<0)");
+                       : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey
+                             + QStringLiteral(" and d.数量<0)");
     const auto throughHeader = [&](const QString& column) {
         return byArticle ? QStringLiteral(" and 销售单号 in (select ") + LineKey + QStringLiteral(" from 销售总表 where ")
                                + column + QStringLiteral("=:") + column + u')'
@@ -77,15 +78,21 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
 {
     const bool byArticle = v == View::ByArticle;
     const bool next = after.size() > 0;
-    QString sql = byArticle ? QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 1=1")
-                            : QStringLiteral("select ") + SaleFields + QStringLiteral(" from 销售总表 where 1=1");
-    sql += conditions(v, f);
-    // Pages follow each other by the ordering key of the last row read.
-    if (next)
-        sql += byArticle ? QStringLiteral(" and 编号<:k1")
-                         : QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)");
-    sql += byArticle ? QStringLiteral(" order by 编号 desc") : QStringLiteral(" order by 日期时间,销售单号");
-    if (limit > 0) sql += QStringLiteral(" limit %1").arg(limit);
+    const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
+    QString sql;
+    if (byArticle) {
+        // The page's 编号 come from the index of 日期时间 alone (it holds 编号 and
+        // the summed columns); only the rows of the page are read whole.
+        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
+                                                                         "销售明细表 where 1=1")
+              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString())
+              + QStringLiteral(" order by 编号 desc") + page + QStringLiteral(") order by 编号 desc");
+    } else {
+        // Pages follow each other by the ordering key of the last row read.
+        sql = QStringLiteral("select ") + SaleFields + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
+              + (next ? QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)") : QString())
+              + QStringLiteral(" order by 日期时间,销售单号") + page;
+    }
     Query q(db);
     q.setSql(sql);
     bindFilter(q, f);
