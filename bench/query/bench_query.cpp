@@ -91,7 +91,9 @@ void generate(Db& db, double scale)
     heads.flush();
     lines.flush();
     tx.commit();
-    db.execRaw("analyze");
+    // As autovacuum leaves a shop that has run for a while: PostgreSQL reads
+    // index-only only where the visibility map says the rows are settled.
+    db.execRaw(db.isPostgres() ? "vacuum analyze" : "analyze");
     say(QStringLiteral("  a year of sales: %1 s (%2 sale lines)").arg(t.elapsed() / 1000.0, 0, 'f', 1).arg(written));
 }
 

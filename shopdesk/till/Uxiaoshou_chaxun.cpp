@@ -36,7 +36,9 @@ const QStringList NumberFields = {QStringLiteral("销售价"),   QStringLiteral(
 
 // The value of 销售明细表.销售单号 that belongs to a 销售总表 row: retail lines
 // carry the number body (销售辅助单号), wholesale lines the whole number.
-const QString LineKey = QStringLiteral("case when 销售类型='零售' then 销售辅助单号 else 销售单号 end");
+// Qualified, as it also stands inside a subquery on 销售明细表.
+const QString LineKey = QStringLiteral(
+    "case when 销售总表.销售类型='零售' then 销售总表.销售辅助单号 else 销售总表.销售单号 end");
 
 // The checked filters, in their order. The guide and the member card are kept
 // on the sale header, so the by-article view finds its lines through it; the

@@ -221,6 +221,20 @@ private slots:
         QCOMPARE(t.w.Footer1->text(), footer);
     }
 
+    void returnsStayWithTheirSale()
+    {
+        Window t;
+        // A wholesale return: its line carries the whole number, like the header.
+        execSql(t.shop.main(), "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,现金收入) values "
+                               "('PF200904030001','200904030001','批发','2009-04-03 10:00:00',-400)");
+        execSql(t.shop.main(), "insert into 销售明细表 (销售单号,销售类型,日期时间,数量,金额合计,利润) values "
+                               "('PF200904030001','批发','2009-04-03 10:00:00',-2,-400,-200)");
+        t.w.CheckBox2->setChecked(true);
+        t.query();
+        QCOMPARE(t.sales(), QStringList({"LS200904010002", "PF200904030001"}));
+        QCOMPARE(t.articles("数量"), QStringList({"-2", "-1"}));
+    }
+
     void longResultsArriveByPages()
     {
         Window t;
