@@ -84,11 +84,14 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
     QString sql;
     if (byArticle) {
         // The page's 编号 come from the index of 日期时间 alone (it holds 编号 and
-        // the summed columns); only the rows of the page are read whole.
+        // the summed columns); only the rows of the page are read whole. With a
+        // period, sorting the period's 编号 ("+0": not in key order) beats walking
+        // the key back from the newest line to a month long past.
+        const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
         sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
                                                                          "销售明细表 where 1=1")
-              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString())
-              + QStringLiteral(" order by 编号 desc") + page + QStringLiteral(") order by 编号 desc");
+              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
+              + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
         sql = QStringLiteral("select ") + SaleFields + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
