@@ -3,7 +3,10 @@
 // environment, printing, and multi-row inserts for generating large shops.
 #include <QCoreApplication>
 #include <QString>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QVector>
+#include <algorithm>
 #include <cstdio>
 #include <db.h>
 #include <QMap>
@@ -116,5 +119,31 @@ private:
     QString head_;
     QStringList rows_;
 };
+
+// Times of repeated runs of one measurement, in milliseconds.
+struct Stats {
+    QVector<double> ms;
+    void add(double v) { ms << v; }
+    double median() const
+    {
+        QVector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v[v.size() / 2];
+    }
+    double max() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    QString text() const
+    {
+        return QStringLiteral("median %1 ms, max %2 ms (%3 runs)").arg(median(), 0, 'f', 2).arg(max(), 0, 'f', 2).arg(ms.size());
+    }
+};
+
+template <typename F>
+double timed(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
 
 }  // namespace sd::bench

@@ -10,6 +10,7 @@ packages=(
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
   libzip-dev libreoffice-calc-nogui
+  unzip  # tests read exported spreadsheets back
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,6 +38,8 @@ struct Config {
 using bench::BulkInsert;
 using bench::pgServer;
 using bench::say;
+using bench::Stats;
+using bench::timed;
 
 QString lit(const QString& s) { return u'\'' + s + u'\''; }
 
@@ -172,31 +174,6 @@ Shop generate(Db& db, const Config& c)
     db.execRaw("analyze");
     say(QStringLiteral("  with a year of sales: %1 s (%2 sale lines)").arg(t.elapsed() / 1000.0, 0, 'f', 1).arg(written));
     return s;
-}
-
-struct Stats {
-    QVector<double> ms;
-    void add(double v) { ms << v; }
-    double median() const
-    {
-        QVector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.isEmpty() ? 0 : v[v.size() / 2];
-    }
-    double max() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    QString text() const
-    {
-        return QStringLiteral("median %1 ms, max %2 ms (%3 runs)").arg(median(), 0, 'f', 2).arg(max(), 0, 'f', 2).arg(ms.size());
-    }
-};
-
-template <typename F>
-double timed(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
 }
 
 // One retail document: the three postings of each of three lines, then the

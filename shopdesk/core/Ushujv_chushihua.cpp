@@ -1,0 +1,79 @@
+#include "Ushujv_chushihua.h"
+
+#include "Udm.h"
+#include "dialogrow.h"
+#include "appcontext.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <ui.h>
+
+namespace sd {
+
+QStringList initStatements(const InitGroups& g)
+{
+    QStringList s;
+    if (g.members)
+        s << QStringLiteral("delete from 零售会员") << QStringLiteral("delete from 充值记录")
+          << QStringLiteral("delete from 积分兑换记录");
+    if (g.stock)
+        s << QStringLiteral("delete from 库存总表") << QStringLiteral("delete from 库存尺码表")
+          << QStringLiteral("update 商品列表 set 数量=0") << QStringLiteral("delete from 出库入库总表")
+          << QStringLiteral("delete from 出库入库明细表") << QStringLiteral("delete from 批发明细表")
+          << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表");
+    if (g.articles) s << QStringLiteral("delete from 商品列表");
+    return s;
+}
+
+void initialise(Db& db, const InitGroups& g)
+{
+    Transaction tx(db);
+    for (const QString& sql : initStatements(g)) db.execRaw(sql);
+    tx.commit();
+}
+
+TFshujv_chushihua::TFshujv_chushihua(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFshujv_chushihua"));
+    setWindowTitle(QStringLiteral("数据初始化"));
+    auto* lay = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("初始化密码"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    row->addWidget(Edit1);
+    lay->addLayout(row);
+    const auto box = [this, lay](const char* name, const QString& caption) {
+        auto* c = new QCheckBox(caption, this);
+        c->setObjectName(QString::fromLatin1(name));
+        lay->addWidget(c);
+        return c;
+    };
+    cb1 = box("cb1", QStringLiteral("会员资料"));
+    cb2 = box("cb2", QStringLiteral("库存信息"));
+    cb3 = box("cb3", QStringLiteral("商品信息"));
+    addOkCancelRow(this, lay, Button1, Button2);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFshujv_chushihua::Button1Click()
+{
+    QString expected;
+    if (!ui::guarded([&] { expected = settings::read(settings::InitPassword); }, this)) return;
+    if (Edit1->text() != expected) {
+        ui::showMessage(QStringLiteral("初始化密码错误"), this);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("确实要初始化吗？"), AppContext.ProgramTitle, this)) return;
+    const InitGroups g{cb1->isChecked(), cb2->isChecked(), cb3->isChecked()};
+    if (ui::guarded([&] { initialise(DM->ADOConnection1(), g); }, this))
+        ui::showMessage(QStringLiteral("初始化完毕，请退出软件重新登录"), this);
+}
+
+}  // namespace sd

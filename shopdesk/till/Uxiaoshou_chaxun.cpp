@@ -1,0 +1,308 @@
+#include "Uxiaoshou_chaxun.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <Udm.h>
+#include <dates.h>
+#include <grid.h>
+#include <ui.h>
+#include <xlsx.h>
+
+namespace sd::till {
+
+namespace salesquery {
+
+namespace {
+
+const QString ArticleFields = QStringLiteral(
+    "品名,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,日期时间,打折,利润,可退数量,销售类型,商品类别,尺码,颜色");
+const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员");
+const QStringList NumberFields = {QStringLiteral("销售价"),   QStringLiteral("数量"),     QStringLiteral("金额合计"),
+                                  QStringLiteral("打折"),     QStringLiteral("利润"),     QStringLiteral("可退数量"),
+                                  QStringLiteral("现金收入"), QStringLiteral("账户支付"), QStringLiteral("代金卷"),
+                                  QStringLiteral("信用卡收取")};
+
+// The value of 销售明细表.销售单号 that belongs to a 销售总表 row: retail lines
+// carry the number body (销售辅助单号), wholesale lines the whole number.
+// Qualified, as it also stands inside a subquery on 销售明细表.
+const QString LineKey = QStringLiteral(
+    "case when 销售总表.销售类型='零售' then 销售总表.销售辅助单号 else 销售总表.销售单号 end");
+
+// The checked filters, in their order. The guide and the member card are kept
+// on the sale header, so the by-article view finds its lines through it; the
+// by-sale view's returns are the sales that have a line of negative quantity.
+QString conditions(View v, const Filter& f)
+{
+    const bool byArticle = v == View::ByArticle;
+    QString s;
+    if (f.from && f.to) s += QStringLiteral(" and 日期时间 between :sj1 and :sj2");
+    if (f.returnsOnly)
+        s += byArticle ? QStringLiteral(" and 数量<0")
+                       : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey
+                             + QStringLiteral(" and d.数量<0)");
+    const auto throughHeader = [&](const QString& column) {
+        return byArticle ? QStringLiteral(" and 销售单号 in (select ") + LineKey + QStringLiteral(" from 销售总表 where ")
+                               + column + QStringLiteral("=:") + column + u')'
+                         : QStringLiteral(" and ") + column + QStringLiteral("=:") + column;
+    };
+    if (f.guide) s += throughHeader(QStringLiteral("导购员"));
+    if (f.card) s += throughHeader(QStringLiteral("会员卡号"));
+    return s;
+}
+
+void bindFilter(Query& q, const Filter& f)
+{
+    if (f.from && f.to) {
+        q.bind(QStringLiteral("sj1"), Dates::day(*f.from));
+        q.bind(QStringLiteral("sj2"), Dates::day(f.to->addDays(1)));
+    }
+    if (f.guide) q.bind(QStringLiteral("导购员"), *f.guide);
+    if (f.card) q.bind(QStringLiteral("会员卡号"), *f.card);
+}
+
+}  // namespace
+
+QStringList fields(View v) { return (v == View::ByArticle ? ArticleFields : SaleFields).split(u','); }
+
+DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limit)
+{
+    const bool byArticle = v == View::ByArticle;
+    const bool next = after.size() > 0;
+    const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
+    QString sql;
+    if (byArticle) {
+        // The page's 编号 come from the index of 日期时间 alone (it holds 编号 and
+        // the summed columns); only the rows of the page are read whole. With a
+        // period, sorting the period's 编号 ("+0": not in key order) beats walking
+        // the key back from the newest line to a month long past.
+        const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
+        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
+                                                                         "销售明细表 where 1=1")
+              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
+              + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
+    } else {
+        // Pages follow each other by the ordering key of the last row read.
+        sql = QStringLiteral("select ") + SaleFields + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
+              + (next ? QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)") : QString())
+              + QStringLiteral(" order by 日期时间,销售单号") + page;
+    }
+    Query q(db);
+    q.setSql(sql);
+    bindFilter(q, f);
+    if (next) {
+        const int last = after.size() - 1;
+        if (byArticle) {
+            q.bind(QStringLiteral("k1"), after.value(last, QStringLiteral("编号")));
+        } else {
+            q.bind(QStringLiteral("k1"), after.value(last, QStringLiteral("日期时间")));
+            q.bind(QStringLiteral("k2"), after.value(last, QStringLiteral("销售单号")));
+        }
+    }
+    q.open();
+    return q.fetchAll();
+}
+
+Sums articleSums(Db& db, const Filter& f)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select sum(金额合计) as 金额合计,sum(利润) as 利润 from 销售明细表 where 1=1")
+             + conditions(View::ByArticle, f));
+    bindFilter(q, f);
+    q.open();
+    return {q.money(QStringLiteral("金额合计")), q.money(QStringLiteral("利润"))};
+}
+
+void exportView(Db& db, View v, const Filter& f, const QString& path)
+{
+    const QStringList heads = fields(v);
+    const DataTable t = rows(db, v, f);
+    QList<QList<QVariant>> out;
+    out.reserve(t.size());
+    QVector<int> cols;
+    for (const QString& h : heads) cols << t.column(h);
+    for (const auto& r : t.rows) {
+        QList<QVariant> row;
+        row.reserve(heads.size());
+        for (int i = 0; i < heads.size(); ++i) {
+            const QVariant& value = r[cols[i]];
+            if (value.isNull()) row << QVariant();
+            else if (NumberFields.contains(heads[i])) row << QVariant::fromValue(Money::fromVariant(value));
+            else row << DataTableModel::displayText(value, false);  // texts, dates as shown
+        }
+        out << row;
+    }
+    xlsx::writeSheet(path, heads, out);
+}
+
+}  // namespace salesquery
+
+using salesquery::View;
+
+TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFxiaoshou_chaxun"));
+    setWindowTitle(QStringLiteral("销售查询"));
+    setWindowState(Qt::WindowMaximized);
+    exportDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+
+    auto* lay = new QVBoxLayout(this);
+    auto* panel = new QHBoxLayout;
+    lay->addLayout(panel);
+    const auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    CheckBox1 = named(new QCheckBox(QStringLiteral("时间从"), this), "CheckBox1");
+    dp1 = named(new QDateEdit(this), "dp1");
+    dp2 = named(new QDateEdit(this), "dp2");
+    for (QDateEdit* d : {dp1, dp2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    CheckBox2 = named(new QCheckBox(QStringLiteral("退货"), this), "CheckBox2");
+    CheckBox4 = named(new QCheckBox(QStringLiteral("导购员"), this), "CheckBox4");
+    ComboBox2 = named(new QComboBox(this), "ComboBox2");
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox2->setMinimumWidth(100);
+    CheckBox6 = named(new QCheckBox(QStringLiteral("会员卡"), this), "CheckBox6");
+    Edit1 = named(new QLineEdit(this), "Edit1");
+    Button1 = named(new QPushButton(QStringLiteral("查询"), this), "Button1");
+    Button2 = named(new QPushButton(QStringLiteral("导出到excel"), this), "Button2");
+    panel->addWidget(CheckBox1);
+    panel->addWidget(dp1);
+    panel->addWidget(new QLabel(QStringLiteral("到"), this));
+    panel->addWidget(dp2);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, CheckBox4, ComboBox2, CheckBox6, Edit1, Button1, Button2})
+        panel->addWidget(w);
+    panel->addStretch();
+
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    ADOQuery2 = new PagedTableModel(this);
+    ADOQuery1 = new PagedTableModel(this);
+    const QStringList saleFields = salesquery::fields(View::BySale);
+    DBGridEh2 = named(makeGrid(ADOQuery2, saleFields, saleFields), "DBGridEh2");
+    const QStringList articleFields = {
+        QStringLiteral("销售单号"), QStringLiteral("品名"),     QStringLiteral("条形码"),   QStringLiteral("计量单位"),
+        QStringLiteral("销售价"),   QStringLiteral("数量"),     QStringLiteral("可退数量"), QStringLiteral("打折"),
+        QStringLiteral("金额合计"), QStringLiteral("利润"),     QStringLiteral("操作员"),   QStringLiteral("日期时间"),
+        QStringLiteral("商品类别"), QStringLiteral("尺码"),     QStringLiteral("颜色")};
+    QStringList titles = articleFields;
+    titles[3] = QStringLiteral("单位");
+    titles[7] = QStringLiteral("打折%");
+    titles[8] = QStringLiteral("销售额");
+    auto* articlePage = new QWidget(this);
+    auto* articleLay = new QVBoxLayout(articlePage);
+    articleLay->setContentsMargins(0, 0, 0, 0);
+    DBGridEh1 = named(makeGrid(ADOQuery1, articleFields, titles), "DBGridEh1");
+    articleLay->addWidget(DBGridEh1);
+    Footer1 = named(new QLabel(articlePage), "Footer1");
+    articleLay->addWidget(Footer1);
+    PageControl1->addTab(DBGridEh2, QStringLiteral("按订单"));
+    PageControl1->addTab(articlePage, QStringLiteral("按商品"));
+    PageControl1->setCurrentIndex(1);
+    lay->addWidget(PageControl1, 1);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+QTableView* TFxiaoshou_chaxun::makeGrid(PagedTableModel* model, const QStringList& fields, const QStringList& titles)
+{
+    QStringList numbers;
+    for (const QString& f : fields)
+        if (salesquery::NumberFields.contains(f)) numbers << f;
+    model->setColumns(fields, titles, numbers);
+    auto* v = new QTableView(this);
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->setDefaultSectionSize(22);
+    return v;
+}
+
+void TFxiaoshou_chaxun::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFxiaoshou_chaxun::FormShow()
+{
+    dp1->setDate(QDate::currentDate());
+    dp2->setDate(QDate::currentDate());
+    ADOQuery1->clear();
+    shownArticles_.reset();
+    Footer1->clear();
+    ui::guarded([this] {
+        const DataTable guides = selectAll(DM->ADOConnection1(), QStringLiteral("select * from 导购员"));
+        ComboBox2->clear();
+        for (int r = 0; r < guides.size(); ++r) ComboBox2->addItem(guides.value(r, QStringLiteral("姓名")).toString());
+    }, this);
+}
+
+salesquery::Filter TFxiaoshou_chaxun::filter() const
+{
+    salesquery::Filter f;
+    if (CheckBox1->isChecked()) {
+        f.from = dp1->date();
+        f.to = dp2->date();
+    }
+    f.returnsOnly = CheckBox2->isChecked();
+    if (CheckBox4->isChecked()) f.guide = ComboBox2->currentText();
+    if (CheckBox6->isChecked()) f.card = Edit1->text();
+    return f;
+}
+
+void TFxiaoshou_chaxun::Button1Click()
+{
+    Db& db = DM->ADOConnection1();
+    const salesquery::Filter f = filter();
+    // Each view keeps its previous rows when its own query fails.
+    ui::guarded([&] {
+        const salesquery::Sums sums = salesquery::articleSums(db, f);
+        ADOQuery1->load([&db, f](const DataTable& sofar, int limit) {
+            return salesquery::rows(db, View::ByArticle, f, sofar, limit);
+        });
+        shownArticles_ = f;
+        Footer1->setText(QStringLiteral("销售额合计：%1    利润合计：%2").arg(sums.amount.toString(), sums.profit.toString()));
+        if (ADOQuery1->rowCount() > 0) DBGridEh1->setCurrentIndex(ADOQuery1->index(0, 0));
+    }, this);
+    ui::guarded([&] {
+        ADOQuery2->load([&db, f](const DataTable& sofar, int limit) {
+            return salesquery::rows(db, View::BySale, f, sofar, limit);
+        });
+        shownSales_ = f;
+        if (ADOQuery2->rowCount() > 0) DBGridEh2->setCurrentIndex(ADOQuery2->index(0, 0));
+    }, this);
+}
+
+void TFxiaoshou_chaxun::Button2Click()
+{
+    const bool bySale = PageControl1->currentIndex() == 0;
+    const QString title = bySale ? QStringLiteral("订单明细表") : QStringLiteral("商品销售明细表");
+    const QString path = QDir(exportDir).filePath(
+        title + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".xlsx"));
+    // The export writes the rows the view shows: those of its last query.
+    const std::optional<salesquery::Filter>& shown = bySale ? shownSales_ : shownArticles_;
+    const bool ok = ui::guarded([&] {
+        if (shown) salesquery::exportView(DM->ADOConnection1(), bySale ? View::BySale : View::ByArticle, *shown, path);
+        else xlsx::writeSheet(path, salesquery::fields(bySale ? View::BySale : View::ByArticle), {});
+    }, this);
+    if (ok) ui::openWithDesktop(path);
+}
+
+}  // namespace sd::till

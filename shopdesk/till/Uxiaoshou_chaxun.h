@@ -1,0 +1,94 @@
+#pragma once
+// The sales query: stored sales by sale (销售总表) and by article (销售明细表),
+// filtered by period, returns, sales guide and member card, with the export
+// of the shown view to a spreadsheet.
+#include "pagedmodel.h"
+
+#include <QDate>
+#include <QDialog>
+#include <db.h>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace sd::till {
+
+namespace salesquery {
+
+enum class View { BySale, ByArticle };
+
+// The checked filters, already read from the window.
+struct Filter {
+    std::optional<QDate> from, to;  // both set or neither: from the start of `from` to the start of the day after `to`
+    bool returnsOnly = false;
+    std::optional<QString> guide;   // 导购员
+    std::optional<QString> card;    // 会员卡号
+};
+
+// The fields of a view's result, in result order (what the export writes).
+QStringList fields(View v);
+// The rows of a view that follow the last row of `after` (from the start when
+// it is empty), at most `limit` of them (every row when limit <= 0).
+// By article: newest 编号 first; by sale: in the order of 日期时间, 销售单号.
+DataTable rows(Db& db, View v, const Filter& f, const DataTable& after = {}, int limit = 0);
+
+// Sums of the by-article view over every row it lists.
+struct Sums {
+    Money amount, profit;  // 金额合计, 利润
+};
+Sums articleSums(Db& db, const Filter& f);
+
+// Writes every row of a view to an .xlsx file: a heading row of field names,
+// then the rows (销售单号 and 条形码 as text, amounts as numbers). Throws
+// DbError or xlsx::XlsxError.
+void exportView(Db& db, View v, const Filter& f, const QString& path);
+
+}  // namespace salesquery
+
+class TFxiaoshou_chaxun : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFxiaoshou_chaxun(QWidget* parent = nullptr);
+
+    QCheckBox* CheckBox1;  // 时间从 … 到
+    QDateEdit* dp1;
+    QDateEdit* dp2;
+    QCheckBox* CheckBox2;  // 退货
+    QCheckBox* CheckBox4;  // 导购员
+    QComboBox* ComboBox2;
+    QCheckBox* CheckBox6;  // 会员卡
+    QLineEdit* Edit1;
+    QPushButton* Button1;  // 查询
+    QPushButton* Button2;  // 导出到excel
+    QTabWidget* PageControl1;
+    QTableView* DBGridEh2;  // by sale
+    QTableView* DBGridEh1;  // by article
+    PagedTableModel* ADOQuery2;
+    PagedTableModel* ADOQuery1;
+    QLabel* Footer1;  // sums of the by-article view
+
+    // Folder the export writes its files to (default: the system's temporary folder).
+    QString exportDir;
+
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    salesquery::Filter filter() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QTableView* makeGrid(PagedTableModel* model, const QStringList& fields, const QStringList& titles);
+    // The filters each view was last queried with (none before the first 查询).
+    std::optional<salesquery::Filter> shownSales_, shownArticles_;
+};
+
+}  // namespace sd::till

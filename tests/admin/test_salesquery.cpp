@@ -1,0 +1,324 @@
+// The sales query window: its two views, the filters, the footer sums, reading
+// long results page by page, and the export of the shown view as .xlsx.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+#include <Uxiaoshou_chaxun.h>
+#include <testsupport.h>
+
+using namespace sd;
+using till::TFxiaoshou_chaxun;
+
+namespace {
+
+struct Line {
+    const char* at;
+    const char* qty;
+    const char* amount;
+};
+
+// Sales by their 销售单号 body; each has a header and one line per entry.
+//   retail 1  2009-03-31 23:59:59  guide 小张  card V1   lines 2 × 100
+//   retail 2  2009-04-01 (midnight) guide 小李             line  1 × 50
+//   retail 3  2009-04-01 12:00:00  guide 小张  card V2   lines 1 × 80, -1 × -30 (a return)
+//   retail 4  2009-04-02 (midnight)                       line  3 × 90
+//   wholesale 5 2009-04-02 00:00:01 guide 小张             line 10 × 200 (PF number in the line)
+void addSales(Db& db)
+{
+    struct Sale {
+        const char* body;
+        const char* type;
+        const char* at;
+        const char* guide;
+        const char* card;
+        QList<QPair<int, int>> lines;  // quantity, amount
+    };
+    const QList<Sale> sales = {
+        {"200903310001", "零售", "2009-03-31 23:59:59", "小张", "V1", {{2, 100}}},
+        {"200904010001", "零售", "2009-04-01", "小李", "", {{1, 50}}},
+        {"200904010002", "零售", "2009-04-01 12:00:00", "小张", "V2", {{1, 80}, {-1, -30}}},
+        {"200904020001", "零售", "2009-04-02", "", "", {{3, 90}}},
+        {"200904020001", "批发", "2009-04-02 00:00:01", "小张", "", {{10, 200}}},
+    };
+    Query q(db);
+    for (const Sale& s : sales) {
+        const bool retail = QString(s.type) == "零售";
+        const QString number = (retail ? "LS" : "PF") + QString(s.body);
+        q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,会员卡号,现金收入,账户支付,代金卷,"
+                 "信用卡收取,折后金额) values (:nr,:b,:t,:at,'admin',:g,:c,:cash,0,0,0,:cash)");
+        int total = 0;
+        for (const auto& l : s.lines) total += l.second;
+        q.bind("nr", number).bind("b", s.body).bind("t", s.type).bind("at", s.at).bind("g", s.guide).bind("c", s.card);
+        q.bind("cash", total);
+        q.exec();
+        for (const auto& l : s.lines) {
+            q.setSql("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,条形码,计量单位,销售价,数量,金额合计,利润,"
+                     "可退数量,打折) values (:nr,:t,:at,'admin','衬衫','6901234567890','套',:p,:q,:a,:profit,:q,10)");
+            q.bind("nr", retail ? QString(s.body) : number).bind("t", s.type).bind("at", s.at);
+            q.bind("p", l.first ? l.second / l.first : 0).bind("q", l.first).bind("a", l.second).bind("profit", l.second / 2);
+            q.exec();
+        }
+    }
+}
+
+struct Window {
+    test::Shop shop;
+    ui::Script script;
+    TFxiaoshou_chaxun w;
+    QTemporaryDir out;
+    Window()
+    {
+        addSales(shop.main());
+        execSql(shop.main(), "insert into 导购员 (姓名) values ('小张'),('小李')");
+        w.exportDir = out.path();
+        w.show();
+    }
+    void query() { QTest::mouseClick(w.Button1, Qt::LeftButton); }
+    // A column of a view's rows, as shown.
+    static QStringList column(QTableView* v, const QString& title)
+    {
+        const QAbstractItemModel* m = v->model();
+        int c = 0;
+        while (c < m->columnCount() && m->headerData(c, Qt::Horizontal).toString() != title) ++c;
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, c).data().toString();
+        return out;
+    }
+    QStringList articles(const QString& title = "日期时间") const { return column(w.DBGridEh1, title); }
+    QStringList sales() const { return column(w.DBGridEh2, "销售单号"); }
+};
+
+// One worksheet file of an .xlsx, read with unzip.
+QString sheetXml(const QString& xlsx)
+{
+    QProcess p;
+    p.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The cells of a sheet as rows of "value" texts; string cells marked with a leading "s:".
+QList<QStringList> sheetCells(const QString& xml)
+{
+    QList<QStringList> rows;
+    static const QRegularExpression rowRe("<row[^>]*>(.*?)</row>");
+    static const QRegularExpression cellRe("<c ([^>]*)>(.*?)</c>");
+    static const QRegularExpression typeRe("t=\"(\\w+)\"");
+    static const QRegularExpression textRe("<t[^>]*>(.*?)</t>|<v>(.*?)</v>");
+    for (auto rm = rowRe.globalMatch(xml); rm.hasNext();) {
+        QStringList cells;
+        const QString rowXml = rm.next().captured(1);
+        for (auto cm = cellRe.globalMatch(rowXml); cm.hasNext();) {
+            const auto c = cm.next();
+            const auto t = textRe.match(c.captured(2));
+            const QString type = typeRe.match(c.captured(1)).captured(1);
+            const bool text = !type.isEmpty() && type != "n";
+            cells << (text ? "s:" + t.captured(1) : t.captured(2));
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestSalesQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SD_REQUIRE_ENGINE(); }
+
+    void opensOnArticlesWithNothingListed()
+    {
+        Window t;
+        QCOMPARE(t.w.PageControl1->currentIndex(), 1);
+        QCOMPARE(t.w.PageControl1->tabText(0), QString("按订单"));
+        QCOMPARE(t.w.DBGridEh1->model()->rowCount(), 0);
+        QCOMPARE(t.w.dp1->date(), QDate::currentDate());
+        QCOMPARE(t.w.ComboBox2->count(), 2);
+        const QStringList titles = {"销售单号", "品名", "条形码", "单位", "销售价", "数量", "可退数量", "打折%",
+                                    "销售额", "利润", "操作员", "日期时间", "商品类别", "尺码", "颜色"};
+        QStringList got;
+        for (int c = 0; c < t.w.DBGridEh1->model()->columnCount(); ++c)
+            got << t.w.DBGridEh1->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(got, titles);
+    }
+
+    void noFilterListsEverythingNewestFirst()
+    {
+        Window t;
+        t.query();
+        QCOMPARE(t.articles(), QStringList({"2009-04-02 00:00:01", "2009-04-02", "2009-04-01 12:00:00", "2009-04-01 12:00:00",
+                                            "2009-04-01", "2009-03-31 23:59:59"}));
+        QCOMPARE(t.articles("数量"), QStringList({"10", "3", "-1", "1", "1", "2"}));
+        QCOMPARE(t.sales(), QStringList({"LS200903310001", "LS200904010001", "LS200904010002", "LS200904020001",
+                                         "PF200904020001"}));
+        QCOMPARE(t.w.Footer1->text(), QString("销售额合计：490    利润合计：245"));
+        QVERIFY(t.script.messages.isEmpty());
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<bool>("period");
+        QTest::addColumn<bool>("returns");
+        QTest::addColumn<QString>("guide");  // null: unchecked
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("lineTimes");
+        QTest::addColumn<QStringList>("sales");
+        QTest::addColumn<QString>("footer");
+        // One day runs from its midnight to the next midnight, both included.
+        QTest::newRow("one day") << true << false << QString() << QString()
+                                 << QStringList{"2009-04-02", "2009-04-01 12:00:00", "2009-04-01 12:00:00", "2009-04-01"}
+                                 << QStringList{"LS200904010001", "LS200904010002", "LS200904020001"}
+                                 << "销售额合计：190    利润合计：95";
+        QTest::newRow("returns") << false << true << QString() << QString()
+                                 << QStringList{"2009-04-01 12:00:00"} << QStringList{"LS200904010002"}
+                                 << "销售额合计：-30    利润合计：-15";
+        // The guide is kept on the header: retail lines by the number body, wholesale lines by the whole number.
+        QTest::newRow("guide") << false << false << QString("小张") << QString()
+                               << QStringList{"2009-04-02 00:00:01", "2009-04-01 12:00:00", "2009-04-01 12:00:00",
+                                              "2009-03-31 23:59:59"}
+                               << QStringList{"LS200903310001", "LS200904010002", "PF200904020001"}
+                               << "销售额合计：350    利润合计：175";
+        QTest::newRow("card") << false << false << QString() << QString("V1") << QStringList{"2009-03-31 23:59:59"}
+                              << QStringList{"LS200903310001"} << "销售额合计：100    利润合计：50";
+        QTest::newRow("all four") << true << true << QString("小张") << QString("V2") << QStringList{"2009-04-01 12:00:00"}
+                                  << QStringList{"LS200904010002"} << "销售额合计：-30    利润合计：-15";
+        QTest::newRow("nothing matches") << false << false << QString() << QString("没有的卡") << QStringList{}
+                                         << QStringList{} << "销售额合计：0    利润合计：0";
+        // Text that looks like SQL is only ever a value.
+        QTest::newRow("quote in card") << false << false << QString() << QString("' or '1'='1") << QStringList{}
+                                       << QStringList{} << "销售额合计：0    利润合计：0";
+    }
+    void filters()
+    {
+        QFETCH(bool, period);
+        QFETCH(bool, returns);
+        QFETCH(QString, guide);
+        QFETCH(QString, card);
+        QFETCH(QStringList, lineTimes);
+        QFETCH(QStringList, sales);
+        QFETCH(QString, footer);
+        Window t;
+        t.w.CheckBox1->setChecked(period);
+        t.w.dp1->setDate(QDate(2009, 4, 1));
+        t.w.dp2->setDate(QDate(2009, 4, 1));
+        t.w.CheckBox2->setChecked(returns);
+        t.w.CheckBox4->setChecked(!guide.isNull());
+        t.w.ComboBox2->setEditText(guide);
+        t.w.CheckBox6->setChecked(!card.isNull());
+        t.w.Edit1->setText(card);
+        t.query();
+        QCOMPARE(t.articles(), lineTimes);
+        QCOMPARE(t.sales(), sales);
+        QCOMPARE(t.w.Footer1->text(), footer);
+    }
+
+    void returnsStayWithTheirSale()
+    {
+        Window t;
+        // A wholesale return: its line carries the whole number, like the header.
+        execSql(t.shop.main(), "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,现金收入) values "
+                               "('PF200904030001','200904030001','批发','2009-04-03 10:00:00',-400)");
+        execSql(t.shop.main(), "insert into 销售明细表 (销售单号,销售类型,日期时间,数量,金额合计,利润) values "
+                               "('PF200904030001','批发','2009-04-03 10:00:00',-2,-400,-200)");
+        t.w.CheckBox2->setChecked(true);
+        t.query();
+        QCOMPARE(t.sales(), QStringList({"LS200904010002", "PF200904030001"}));
+        QCOMPARE(t.articles("数量"), QStringList({"-2", "-1"}));
+    }
+
+    void longResultsArriveByPages()
+    {
+        Window t;
+        // 450 lines and 450 headers, all of one second: pages must neither repeat nor skip a row.
+        {
+            Transaction tx(t.shop.main());
+            Query q(t.shop.main());
+            for (int i = 0; i < 450; ++i) {
+                const QString body = QString("20100101%1").arg(i, 4, 10, QChar('0'));
+                q.setSql("insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,现金收入) values (:nr,:b,'零售','2010-01-01 10:00:00',1)");
+                q.bind("nr", "LS" + body).bind("b", body).exec();
+                q.setSql("insert into 销售明细表 (销售单号,销售类型,日期时间,数量,金额合计,利润) values (:b,'零售','2010-01-01 10:00:00',1,2,1)");
+                q.bind("b", body).exec();
+            }
+            tx.commit();
+        }
+        t.w.CheckBox1->setChecked(true);
+        t.w.dp1->setDate(QDate(2010, 1, 1));
+        t.w.dp2->setDate(QDate(2010, 1, 1));
+        t.query();
+        auto* articles = t.w.ADOQuery1;
+        auto* sales = t.w.ADOQuery2;
+        QVERIFY(articles->rowCount() < 450);
+        QVERIFY(sales->rowCount() < 450);
+        QCOMPARE(t.w.Footer1->text(), QString("销售额合计：900    利润合计：450"));  // over every row, read or not
+        while (articles->canFetchMore({})) articles->fetchMore({});
+        while (sales->canFetchMore({})) sales->fetchMore({});
+        QStringList lineNumbers, saleNumbers;
+        for (int r = 0; r < 450; ++r) {
+            lineNumbers << QString("20100101%1").arg(449 - r, 4, 10, QChar('0'));  // newest 编号 first
+            saleNumbers << QString("LS20100101%1").arg(r, 4, 10, QChar('0'));
+        }
+        QCOMPARE(Window::column(t.w.DBGridEh1, "销售单号"), lineNumbers);
+        QCOMPARE(t.sales(), saleNumbers);
+    }
+
+    void exportsTheShownView()
+    {
+        Window t;
+        t.w.CheckBox1->setChecked(true);
+        t.w.dp1->setDate(QDate(2009, 4, 1));
+        t.w.dp2->setDate(QDate(2009, 4, 2));
+        t.w.CheckBox4->setChecked(true);
+        t.w.ComboBox2->setEditText("小张");
+        t.query();  // three lines: wholesale 10 × 200, retail -1 × -30 and 1 × 80
+        t.w.CheckBox1->setChecked(false);  // what is shown is exported, not what the boxes say now
+        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        QCOMPARE(t.script.openedFiles.size(), 1);
+        const QString file = t.script.openedFiles.first();
+        QVERIFY(file.startsWith(t.out.path()));
+        QVERIFY(file.endsWith(".xlsx"));
+        const QList<QStringList> rows = sheetCells(sheetXml(file));
+        QCOMPARE(rows.size(), 4);
+        QStringList heading;
+        for (const QString& c : rows[0]) heading << c.mid(2);
+        QCOMPARE(heading, QStringList({"品名", "条形码", "计量单位", "销售价", "销售单号", "数量", "金额合计", "操作员", "日期时间",
+                                       "打折", "利润", "可退数量", "销售类型", "商品类别", "尺码", "颜色"}));
+        // Numbers stay text where they are numbers of things; amounts are numbers.
+        QCOMPARE(rows[1].mid(0, 7), QStringList({"s:衬衫", "s:6901234567890", "s:套", "20", "s:PF200904020001", "10", "200"}));
+        QCOMPARE(rows[2][4], QString("s:200904010002"));
+        QCOMPARE(rows[2][5], QString("-1"));
+        QCOMPARE(rows[3][8], QString("s:2009-04-01 12:00:00"));
+
+        // The other tab exports the sales, under their own field names.
+        t.w.PageControl1->setCurrentIndex(0);
+        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        QCOMPARE(t.script.openedFiles.size(), 2);
+        const QList<QStringList> sales = sheetCells(sheetXml(t.script.openedFiles[1]));
+        QCOMPARE(sales.size(), 3);
+        QCOMPARE(sales[0].first(), QString("s:销售单号"));
+        QCOMPARE(sales[1].mid(0, 2), QStringList({"s:LS200904010002", "50"}));
+    }
+
+    void exportFailureIsShown()
+    {
+        Window t;
+        t.query();
+        t.w.exportDir = t.out.filePath("no/such/folder");
+        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        QVERIFY(t.script.openedFiles.isEmpty());
+        QCOMPARE(t.script.messages.size(), 1);
+        QVERIFY(t.script.lastText().contains("no/such/folder"));
+    }
+};
+
+QTEST_MAIN(TestSalesQuery)
+#include "test_salesquery.moc"
