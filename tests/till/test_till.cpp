@@ -644,22 +644,28 @@ private slots:
     void quantityTooLarge()
     {
         try {
-            (void)(Money::fromRaw(std::numeric_limits<qint64>::max()) + Money(1));
+            (void)(Money::fromRaw(std::numeric_limits<qint64>::max()) * Money(2));
             QSKIP("Money does not refuse an overflow yet");
         } catch (const MoneyError&) {
         }
         TillFixture f;
         f.scan("X1");
+        // a scanned bar code: the amount cannot be held; a typed number that
+        // cannot be held itself
         f.script.onDialog([](QDialog* d) {
-            TillFixture::type(box(d, "Edit2"), "6901234567892");
-            QTest::keyClick(box(d, "Edit2"), Qt::Key_Return);
-            QVERIFY(d->isVisible());
+            for (const char* typed : {"6901234567892", "999999999999999"}) {
+                TillFixture::type(box(d, "Edit2"), typed);
+                QTest::keyClick(box(d, "Edit2"), Qt::Key_Return);
+                QVERIFY(d->isVisible());
+            }
             button(d, "Button2")->click();
         });
         QTest::keyClick(f.till->Edit1, Qt::Key_F8);
-        QCOMPARE(f.script.messages.size(), 1);
-        QVERIFY2(f.script.lastText().contains("6901234567892") && f.script.lastText().contains("太大"),
-                 qPrintable(f.script.lastText()));
+        QCOMPARE(f.script.messages.size(), 2);
+        QVERIFY2(f.script.texts()[0].contains("6901234567892") && f.script.texts()[0].contains("太大"),
+                 qPrintable(f.script.texts()[0]));
+        QVERIFY2(f.script.texts()[1].contains("999999999999999") && f.script.texts()[1].contains("太大"),
+                 qPrintable(f.script.texts()[1]));
         QCOMPARE(f.currentLine(), (QStringList{"1", "200", "100", "200"}));
         QCOMPARE(f.till->Label27->text(), QString("200"));
     }
