@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QtTest>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -364,6 +365,29 @@ private slots:
         x.type("A");
         QCOMPARE(x.script.messages.size(), 1);
         QCOMPARE(x.list(), before);
+    }
+
+    // A refresh, and a click on another row, fill the size grid once each.
+    void sizeGridFilledOnce()
+    {
+        Window x;
+        QAbstractItemModel* grid = x.w.StringGrid3->model();
+        QSignalSpy changed(grid, &QAbstractItemModel::dataChanged), reset(grid, &QAbstractItemModel::modelReset);
+        const auto fills = [&](const std::function<void()>& act) {
+            changed.clear();
+            reset.clear();
+            act();
+            return changed.count() + reset.count();
+        };
+        const int first = fills([&] { x.w.DBGridEh1CellClick(); });
+        QVERIFY(first > 0);
+        QCOMPARE(fills([&] { x.type("AB-1"); }), first);
+        // from the same row, a click and a move by keys fill it alike
+        x.type("");
+        x.clickRow(1);
+        const int clicked = fills([&] { x.clickRow(2); });
+        x.clickRow(1);
+        QCOMPARE(clicked, fills([&] { x.w.DBGridEh1->setCurrentIndex(x.w.DBGridEh1->model()->index(2, 0)); }));
     }
 
     // Typing while the list cannot be read shows the error once, not at every
