@@ -36,6 +36,10 @@ Tmain::Tmain(QWidget* parent) : QDialog(parent)
     Edit2 = edit("Edit2");
     Edit3 = edit("Edit3");
     Edit3->setEchoMode(QLineEdit::Password);
+    Edit1->setAccessibleName(QStringLiteral("服务器计算机或IP地址"));
+    Edit4->setAccessibleName(QStringLiteral("数据库名"));
+    Edit2->setAccessibleName(QStringLiteral("数据库用户名"));
+    Edit3->setAccessibleName(QStringLiteral("数据库密码"));
     grid->addWidget(new QLabel(QStringLiteral("服务器计算机或IP地址："), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("数据库名："), this), 1, 0);

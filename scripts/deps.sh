@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-serialport-dev libgl1-mesa-dev
+  qt6-serialport-dev libgl1-mesa-dev qt6-translations-l10n
   libsodium-dev libicu-dev libxlsxwriter-dev libpq-dev libsqlite3-dev
   dpkg-dev postgresql-client
   postgresql postgresql-contrib

@@ -139,12 +139,12 @@ SaleData randomSale(const Shop& s, std::mt19937& rnd)
 void postShopdesk(Db& db, const SaleData& d)
 {
     till::Sale s;
-    s.totalText = d.total.toString();
+    s.payment.due = d.total;
     s.guide = QStringLiteral("小周");
     s.warehouse = Warehouse;
     s.memberCard = d.card;
     s.operatorName = QStringLiteral("admin");
-    s.payment.received = s.totalText;
+    s.payment.received = d.total;
     till::postSale(db, d.lines, s, QDateTime::currentDateTime());
 }
 

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("shopdesk"));
     sd::ui::setApplicationTitle(title);
     QDir::setCurrent(sd::Paths::dataDir());
+    sd::loadQtChinese();  // 确定/取消 on Qt's own boxes and dialogs
 
     sd::TFmain mainWindow;  // hidden until login
     sd::skin::load();

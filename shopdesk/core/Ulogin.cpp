@@ -46,15 +46,21 @@ TFlogin::TFlogin(TFmain* main, QWidget* parent) : QDialog(parent), main_(main)
     setWindowTitle(QStringLiteral("登陆"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+    auto* userLabel = new QLabel(QStringLiteral("用户名"), this);
+    grid->addWidget(userLabel, 0, 0);
     ComboBox1 = new QComboBox(this);
+    userLabel->setBuddy(ComboBox1);
+    ComboBox1->setAccessibleName(userLabel->text());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(180);
     grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    auto* passwordLabel = new QLabel(QStringLiteral("密码"), this);
+    grid->addWidget(passwordLabel, 1, 0);
     Edit2 = new QLineEdit(this);
+    passwordLabel->setBuddy(Edit2);
+    Edit2->setAccessibleName(passwordLabel->text());
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
     grid->addWidget(Edit2, 1, 1);
@@ -106,14 +112,9 @@ void TFlogin::BitBtn1Click()
         }
         AppContext.OperatorName = name;
         AppContext.OperatorBranch = r.branch;
-        if (main_) {
-            if (auto* panel = main_->sb1()->findChild<QLabel*>(QStringLiteral("sb1_panel1")))
-                panel->setText(QStringLiteral("操作员：") + name);
-        }
         for (int i = 1; i <= 5; ++i) AppContext.Rights[i] = r.rights[i];
-        if (main_) main_->ApplyRights();
         settings::loadIntoAppContext();
-        if (main_) main_->helpMenu()->menuAction()->setVisible(!AppContext.CompanyShortName.isEmpty());
+        if (main_) main_->loggedIn();
         accept();
     }, this);
 }

@@ -17,6 +17,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -49,7 +52,7 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
 {
     QString sql = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 1=1");
     if (f.warehouse != AllWarehouses) sql += QStringLiteral(" and 库房名称=:库房名称");
-    if (!f.number.isEmpty()) sql += QStringLiteral(" and 货号 like :货号");
+    if (!f.number.isEmpty()) sql += QStringLiteral(" and 货号 ") + likeAnyCase(db) + QStringLiteral(" :货号");
     sql += codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail;
     Query q(db);
     q.setSql(sql);
@@ -236,6 +239,17 @@ QString TChnCalendar::text() const { return label_->text(); }
 
 // ---------------------------------------------------------------- main window
 
+bool loadQtChinese()
+{
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    return QCoreApplication::installTranslator(t);
+}
+
 std::function<void(const QUrl&)> TFmain::openUrl = [](const QUrl& u) { QDesktopServices::openUrl(u); };
 
 TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
@@ -311,6 +325,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
         panel->setObjectName(QStringLiteral("sb1_panel%1").arg(i + 1));
         panel->setMinimumWidth(200);
         sb->addWidget(panel);
+        if (i == 0) operatorPanel_ = panel;
     }
     buildStockArea();
     ApplyRights();
@@ -326,8 +341,11 @@ void TFmain::buildStockArea()
     auto* left = new QVBoxLayout;
     top->addLayout(left, 3);
     auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("库房名称"), central));
+    auto* warehouseLabel = new QLabel(QStringLiteral("库房名称"), central);
+    filter->addWidget(warehouseLabel);
     ComboBox1 = new QComboBox(central);
+    warehouseLabel->setBuddy(ComboBox1);
+    ComboBox1->setAccessibleName(warehouseLabel->text());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
@@ -335,9 +353,12 @@ void TFmain::buildStockArea()
     ComboBox1->addItem(mainwin::AllWarehouses);
     ComboBox1->setEditText(mainwin::AllWarehouses);
     filter->addWidget(ComboBox1);
-    filter->addWidget(new QLabel(QStringLiteral("货号"), central));
+    auto* numberLabel = new QLabel(QStringLiteral("货号"), central);
+    filter->addWidget(numberLabel);
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    numberLabel->setBuddy(Edit1);
+    Edit1->setAccessibleName(numberLabel->text());
     filter->addWidget(Edit1);
     filter->addStretch();
     left->addLayout(filter);
@@ -410,9 +431,14 @@ void TFmain::buildStockArea()
 
     connect(ComboBox1, &QComboBox::textActivated, this, [this] { shuaxinmain(); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { scheduleRefresh(); });
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { DBGridEh1CellClick(); });
-    connect(DBGridEh1, &QTableView::clicked, this, [this] { DBGridEh1CellClick(); });
+    // A click that moves to another row fills the grid once, by the move.
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        rowChangedByClick_ = QApplication::mouseButtons() != Qt::NoButton;
+        DBGridEh1CellClick();
+    });
+    connect(DBGridEh1, &QTableView::clicked, this, [this] {
+        if (!std::exchange(rowChangedByClick_, false)) DBGridEh1CellClick();
+    });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
@@ -422,9 +448,9 @@ void TFmain::buildBottomPanel()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* lay = new QHBoxLayout(Panel2);
     lay->setContentsMargins(4, 0, 4, 0);
-    auto* caption = new QLabel(QStringLiteral("永久下载地址："), Panel2);
-    caption->setObjectName(QStringLiteral("Label1"));
-    lay->addWidget(caption);
+    Label1 = new QLabel(QStringLiteral("永久下载地址："), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(Label1);
     LinkLabel1 = new QLabel(Panel2);
     LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
     lay->addWidget(LinkLabel1);
@@ -491,6 +517,13 @@ void TFmain::ApplyRights()
     }
 }
 
+void TFmain::loggedIn()
+{
+    operatorPanel_->setText(QStringLiteral("操作员：") + AppContext.OperatorName);
+    ApplyRights();
+    helpMenu_->menuAction()->setVisible(!AppContext.CompanyShortName.isEmpty());
+}
+
 void TFmain::FormShow()
 {
     ChnCalendar1->setDateTime(QDateTime::currentDateTime());
@@ -503,7 +536,7 @@ void TFmain::FormShow()
         };
         const QString download = settings::read(settings::DownloadUrl);
         link(LinkLabel1, download);
-        Panel2->findChild<QLabel*>(QStringLiteral("Label1"))->setVisible(!download.isEmpty());
+        Label1->setVisible(!download.isEmpty());
         link(LinkLabel2, settings::read(settings::WebLinkUrl));
         Button2->setVisible(!settings::read(settings::UpgradeNotesUrl).isEmpty());
     }, this);
@@ -533,15 +566,25 @@ void TFmain::scheduleRefresh()
 
 void TFmain::shuaxinmain()
 {
-    ui::guarded([this] {
+    // Typing into the search box refreshes at every keystroke: a failing
+    // refresh (a lost connection) is shown once, and again only after a
+    // refresh has worked in between.
+    try {
         ADOQuery1->load(DM->ADOConnection1(), {ComboBox1->currentText(), Edit1->text()});
-        if (ADOQuery1->rowCount() == 0) {
-            clearSizeGrid();
-            return;
-        }
-        DBGridEh1->setCurrentIndex(ADOQuery1->index(0, 0));
-        DBGridEh1CellClick();
-    }, this);
+        refreshFailed_ = false;
+    } catch (...) {
+        if (!std::exchange(refreshFailed_, true)) ui::showError(ui::errorText(std::current_exception()), this);
+        return;
+    }
+    if (ADOQuery1->rowCount() == 0) {
+        clearSizeGrid();
+        return;
+    }
+    // Moving to the first row fills the size grid (once); it is filled here
+    // only when the row was current already.
+    const bool moves = DBGridEh1->currentIndex().row() != 0;
+    DBGridEh1->setCurrentIndex(ADOQuery1->index(0, 0));
+    if (!moves) DBGridEh1CellClick();
 }
 
 void TFmain::clearSizeGrid()

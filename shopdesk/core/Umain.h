@@ -60,6 +60,11 @@ Takings daysTakings(Db& db);
 
 QStringList warehouseNames(Db& db);
 
+// The operator of a "contains" search that ignores the case of letters, as
+// the article searches do on both engines: "like" on SQLite, "ilike" on
+// PostgreSQL (whose trigram indexes serve both).
+inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiteral("ilike") : QStringLiteral("like"); }
+
 }  // namespace mainwin
 
 // The stock list: reads its rows page by page as the view scrolls, so the
@@ -112,6 +117,9 @@ public:
     // Enables the governed commands from AppContext.Rights; a command whose
     // window is not part of this build stays disabled.
     void ApplyRights();
+    // After a successful login: the operator in the status bar, the rights
+    // applied, the help menu shown when there is a company name.
+    void loggedIn();
     // Run once after a successful login.
     void FormShow();
     // Refreshes the stock list (called by the till after a sale).
@@ -133,6 +141,7 @@ public:
            *Label19 = nullptr;
     TChnCalendar* ChnCalendar1 = nullptr;
     QWidget* Panel2 = nullptr;  // bottom panel with the web addresses
+    QLabel* Label1 = nullptr;      // "永久下载地址："
     QLabel* LinkLabel1 = nullptr;  // download address, after "永久下载地址："
     QLabel* LinkLabel2 = nullptr;  // web link
     QPushButton* Button2 = nullptr;  // "查看最新升级内容"
@@ -155,6 +164,9 @@ private:
     void scheduleRefresh();
     void clearSizeGrid();
     bool refreshPending_ = false;
+    bool refreshFailed_ = false;  // the stock list's error was shown
+    bool rowChangedByClick_ = false;
+    QLabel* operatorPanel_ = nullptr;  // first panel of the status bar
     QMap<QString, QAction*> actions_;
     QMap<QString, QString> windowOf_;  // action name -> window class
     QMenu* helpMenu_ = nullptr;
@@ -162,5 +174,9 @@ private:
 };
 
 extern TFmain* FMain;
+
+// Loads Qt's own Chinese texts (the buttons of message boxes, the file
+// dialog), from Qt's translations folder. False when they are not installed.
+bool loadQtChinese();
 
 }  // namespace sd

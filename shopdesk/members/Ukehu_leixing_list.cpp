@@ -1,6 +1,6 @@
 #include "Ukehu_leixing_list.h"
 
-#include "../refdata/reflist.h"
+#include <mainlists.h>
 
 namespace sd {
 

@@ -1,6 +1,6 @@
 #include "Ukehu_qvyu_list.h"
 
-#include "../refdata/reflist.h"
+#include <mainlists.h>
 
 namespace sd {
 

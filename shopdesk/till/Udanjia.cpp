@@ -21,7 +21,7 @@ Tfdanjia::Tfdanjia(QWidget* parent) : QDialog(parent)
     auto* grid = new QGridLayout;
     grid->addWidget(makeLabel(this, QStringLiteral("商品名称：")), 0, 0);
     grid->addWidget(Label2, 0, 1);
-    grid->addWidget(makeLabel(this, QStringLiteral("商品定价：")), 1, 0);
+    grid->addWidget(labelFor(this, QStringLiteral("商品定价："), Edit1), 1, 0);
     grid->addWidget(Edit1, 1, 1);
     lay->addLayout(grid);
     addButtonRow(lay, Button1, Button2);
@@ -41,7 +41,14 @@ void Tfdanjia::showEvent(QShowEvent* e)
 void Tfdanjia::Button1Click()
 {
     ui::guarded([&] {
-        price = Money::parse(Edit1->text());
+        const QString label = QStringLiteral("商品定价：");
+        const Money p = readNumber(Edit1, label);
+        try {
+            if (check) check(p);
+        } catch (const MoneyError&) {
+            throw tooLarge(Edit1->text().trimmed(), label);
+        }
+        price = p;
         accept();
     }, this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Selling price of the current ticket line ("修改单价").
 #include <QDialog>
+#include <functional>
 #include <money.h>
 
 class QLabel;
@@ -17,6 +18,9 @@ public:
     // Handed in: the line's selling price; after the dialog the new price,
     // or still the price handed in after 取消.
     Money price;
+    // Set by the till: tries a price on the line and throws MoneyError when
+    // the amount cannot be held, so that the box refuses it.
+    std::function<void(Money)> check;
 
     QLabel* Label2;  // the article name, set by the till
     QLineEdit* Edit1;

@@ -23,14 +23,14 @@ TFdazhe::TFdazhe(QWidget* parent) : QDialog(parent)
     Button2 = makeButton(this, "Button2", QStringLiteral("取消"));
 
     auto* g1 = new QGridLayout(discount);
-    g1->addWidget(makeLabel(discount, QStringLiteral("折扣率：")), 0, 0);
+    g1->addWidget(labelFor(discount, QStringLiteral("折扣率："), Edit1), 0, 0);
     g1->addWidget(Edit1, 0, 1);
     g1->addWidget(makeLabel(discount, QStringLiteral("%")), 0, 2);
-    g1->addWidget(makeLabel(discount, QStringLiteral("折扣金额：")), 1, 0);
+    g1->addWidget(labelFor(discount, QStringLiteral("折扣金额："), Edit2), 1, 0);
     g1->addWidget(Edit2, 1, 1);
     g1->addWidget(makeLabel(discount, QStringLiteral("元")), 1, 2);
     auto* g2 = new QGridLayout(due);
-    g2->addWidget(makeLabel(due, QStringLiteral("应收金额：")), 0, 0);
+    g2->addWidget(labelFor(due, QStringLiteral("应收金额："), Edit3), 0, 0);
     g2->addWidget(Edit3, 0, 1);
     g2->addWidget(makeLabel(due, QStringLiteral("元")), 0, 2);
     auto* lay = new QVBoxLayout(this);
@@ -47,6 +47,9 @@ void TFdazhe::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     rate = Money(100);
+    receivable.reset();
+    shown_.reset();
+    rateShown_.clear();
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
@@ -57,18 +60,28 @@ void TFdazhe::showEvent(QShowEvent* e)
 // failure (no number, a zero amount) leaves them as they were.
 void TFdazhe::fromRate()
 {
-    const Money r = Money::parse(Edit1->text());
+    const Money r = readNumber(Edit1, QStringLiteral("折扣率："));
     const Money d = amount * (Money(100) - r) / Money(100);
     Edit2->setText(d.toString());
-    Edit3->setText((amount - d).toString());
+    showReceivable(amount - d);
 }
 
+// The rate as one quotient, (A − D) × 100 / A, so that it is exact wherever
+// the amounts divide evenly (50 off 400 is 87.5 %); where they do not, the
+// till charges the 应收金额 shown here rather than the rounded rate.
 void TFdazhe::fromDiscount()
 {
-    const Money d = Money::parse(Edit2->text());
-    const Money r = Money(100) - d / amount * Money(100);
+    const Money d = readNumber(Edit2, QStringLiteral("折扣金额："));
+    const Money r = (amount - d) * Money(100) / amount;
     Edit1->setText(r.toString());
-    Edit3->setText((amount - d).toString());
+    showReceivable(amount - d);
+}
+
+void TFdazhe::showReceivable(Money receivable)
+{
+    Edit3->setText(receivable.toString());
+    shown_ = receivable;
+    rateShown_ = Edit1->text();
 }
 
 void TFdazhe::Edit1Enter()
@@ -86,11 +99,13 @@ void TFdazhe::Edit2Enter()
 void TFdazhe::Button1Click()
 {
     ui::guarded([&] {
-        if (Edit1->text().isEmpty()) {
-            if (!Edit2->text().isEmpty()) fromDiscount();
-            if (!Edit1->text().isEmpty()) fromRate();
-        }
-        rate = Money::parse(Edit1->text());
+        // A discount typed as money without Enter is taken as money: the
+        // line is charged the amount less that discount.
+        if (Edit1->text().isEmpty() && !Edit2->text().isEmpty()) fromDiscount();
+        rate = readNumber(Edit1, QStringLiteral("折扣率："));
+        // The 应收金额 shown goes with the rate only while the rate box still
+        // holds the rate it was computed with.
+        if (shown_ && Edit1->text() == rateShown_) receivable = shown_;
         accept();
     }, this);
 }

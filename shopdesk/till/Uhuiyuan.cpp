@@ -38,7 +38,7 @@ TFhuiyuan::TFhuiyuan(QWidget* parent) : QDialog(parent)
 
     auto* lay = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(makeLabel(this, QStringLiteral("会员卡号/姓名/电话：")));
+    row->addWidget(labelFor(this, QStringLiteral("会员卡号/姓名/电话："), Edit1));
     row->addWidget(Edit1, 1);
     row->addWidget(Button1);
     row->addWidget(Button2);
@@ -61,7 +61,7 @@ void TFhuiyuan::showEvent(QShowEvent* e)
     points.clear();
     memberType.clear();
     balance.clear();
-    typeDiscount.clear();
+    typeDiscount.reset();
     model_->setTable({});
     Edit1->setFocus();
 }
@@ -86,13 +86,13 @@ void TFhuiyuan::DBGridEh1Choose()
     ui::guarded([&] {
         const auto text = [&](const char* field) { return model_->fieldValue(row, QString::fromUtf8(field)); };
         const QString type = text("客户类型").toString();
-        const QString discount = till::typeDiscount(DM->ADOConnection1(), type);
+        const std::optional<Money> rate = till::typeDiscount(DM->ADOConnection1(), type);
         cardNumber = text("手工编码").toString();
         memberName = text("客户姓名").toString();
         points = Money::fromVariant(text("积分")).toString();
         memberType = type;
         balance = Money::fromVariant(text("帐户余额")).toString();
-        typeDiscount = discount;
+        typeDiscount = rate;
         accept();
     }, this);
 }

@@ -2,6 +2,8 @@
 // Member search at the till ("输入会员卡号").
 #include <QDialog>
 #include <QString>
+#include <money.h>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -24,7 +26,8 @@ public:
     QString points;        // 积分
     QString memberType;    // 客户类型
     QString balance;       // 帐户余额
-    QString typeDiscount;  // the type's 折扣率 × 10, a percentage
+    // The type's 折扣率 × 10, a percentage; none when the type has no rate.
+    std::optional<Money> typeDiscount;
 
     QLineEdit* Edit1;
     QPushButton* Button1;

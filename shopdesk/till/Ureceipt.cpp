@@ -9,17 +9,14 @@
 
 namespace sd::till {
 
-report::Prepared prepareReceipt(const ReceiptData& data)
+report::Prepared ReceiptPrinter::prepare(const ReceiptData& data)
 {
-    // Like a report component on the till: it keeps the last template it
-    // loaded when the chosen style has no file.
-    static report::Template current;
     const QString file = settings::receiptTemplateFile(AppContext.ReceiptStyle);
-    if (!file.isEmpty() && QFileInfo::exists(file)) current = report::Template::load(file);
-    if (current.bands.isEmpty()) return {};
+    if (!file.isEmpty() && QFileInfo::exists(file)) current_ = report::Template::load(file);
+    if (current_.bands.isEmpty()) return {};
 
     // The loaded template stays as designed; only this print is longer.
-    const report::Template t = current.grownFor(data.lines.size(), settings::ReceiptGrowthPerLine);
+    const report::Template t = current_.grownFor(data.lines.size(), settings::ReceiptGrowthPerLine);
 
     QMap<QString, QString> variables = data.variables;
     if (!variables.contains(QStringLiteral("时间")))
@@ -27,9 +24,9 @@ report::Prepared prepareReceipt(const ReceiptData& data)
     return report::prepare(t, {[variables](const QString& name) { return variables.value(name); }, data.lines});
 }
 
-void printReceipt(QWidget* parent, const ReceiptData& data, bool preview)
+void ReceiptPrinter::print(QWidget* parent, const ReceiptData& data, bool preview)
 {
-    const report::Prepared prepared = prepareReceipt(data);
+    const report::Prepared prepared = prepare(data);
     bool ok = false;
     const int copies = AppContext.PrintCopies.trimmed().toInt(&ok);
     if (!ok)

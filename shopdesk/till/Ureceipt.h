@@ -18,15 +18,24 @@ struct ReceiptData {
     DataTable lines;
 };
 
-// Prints the receipt with the template of AppContext.ReceiptStyle, PrintCopies
-// times, or shows each copy in the preview window when `preview` is set.
-// Throws std::exception (with a clear message) when printing fails.
-void printReceipt(QWidget* parent, const ReceiptData& data, bool preview);
+// The till's receipt: like a report component on the till, it keeps the
+// template it last loaded and prints with it when the chosen style has no file.
+class ReceiptPrinter {
+public:
+    // Prints the receipt with the template of AppContext.ReceiptStyle,
+    // PrintCopies times, or shows each copy in the preview window when
+    // `preview` is set. Throws std::exception (with a clear message) when
+    // printing fails.
+    void print(QWidget* parent, const ReceiptData& data, bool preview);
 
-// The receipt as printReceipt lays it out: the template of the style (or the
-// one loaded before), its page made 112 points longer for every line beyond
-// the first, filled with `data` ("时间" defaults to now). Throws ReportError
-// for an unreadable template.
-report::Prepared prepareReceipt(const ReceiptData& data);
+    // The receipt as print lays it out: the template of the style (or the one
+    // loaded before), its page made longer for every line beyond the first,
+    // filled with `data` ("时间" defaults to now). Throws ReportError for an
+    // unreadable template.
+    report::Prepared prepare(const ReceiptData& data);
+
+private:
+    report::Template current_;
+};
 
 }  // namespace sd::till

@@ -1,6 +1,7 @@
 #include "Ushangpin_xuanze.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMap>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,7 +45,11 @@ TFshangpin_xuanze::TFshangpin_xuanze(QWidget* parent) : QDialog(parent)
     StringGrid1->verticalHeader()->hide();
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(StringGrid1);
+    StringGrid1->setAccessibleName(QStringLiteral("尺码颜色"));
+    StringGrid1->setTabKeyNavigation(false);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &TFshangpin_xuanze::StringGrid1DblClick);
+    // The arrow keys move through the cells; Enter chooses the current one.
+    StringGrid1->installEventFilter(this);
 }
 
 void TFshangpin_xuanze::showEvent(QShowEvent* e)
@@ -82,6 +87,18 @@ void TFshangpin_xuanze::showEvent(QShowEvent* e)
         if (!sizes.isEmpty() && !colours.isEmpty()) StringGrid1->setCurrentCell(1, 1);
     }, this);
     StringGrid1->setFocus();
+}
+
+bool TFshangpin_xuanze::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == StringGrid1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            StringGrid1DblClick(StringGrid1->currentRow(), StringGrid1->currentColumn());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFshangpin_xuanze::StringGrid1DblClick(int row, int column)

@@ -24,10 +24,11 @@ public:
 
     QTableWidget* StringGrid1;
 
-    void StringGrid1DblClick(int row, int column);
+    void StringGrid1DblClick(int row, int column);  // also Enter on the current cell
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 }  // namespace sd::till

@@ -28,14 +28,14 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget* parent) : QDialog(parent)
     Edit14 = makeEdit(cash, "Edit14");
     Edit14->setReadOnly(true);
     auto* f0 = new QFormLayout(cash);
-    f0->addRow(QStringLiteral("收取："), Edit13);
-    f0->addRow(QStringLiteral("找零："), Edit14);
+    addLabelledRow(f0, QStringLiteral("收取："), Edit13);
+    addLabelledRow(f0, QStringLiteral("找零："), Edit14);
     PageControl2->addTab(cash, QStringLiteral("收现金F1"));
 
     auto* signedBill = new QWidget;
     Edit15 = makeEdit(signedBill, "Edit15");
     auto* f1 = new QFormLayout(signedBill);
-    f1->addRow(QStringLiteral("签单人签字"), Edit15);
+    addLabelledRow(f1, QStringLiteral("签单人签字"), Edit15);
     PageControl2->addTab(signedBill, QStringLiteral("签单F2"));
 
     auto* split = new QWidget;
@@ -45,10 +45,10 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget* parent) : QDialog(parent)
     Editxyk = makeEdit(split, "Editxyk", QStringLiteral("0"));
     Label1 = makeLabel(split, QString(), "Label1");
     auto* f2 = new QFormLayout(split);
-    f2->addRow(QStringLiteral("现    金"), Edit16);
-    f2->addRow(QStringLiteral("代 金 卷"), Edit17);
-    f2->addRow(QStringLiteral("储值支付"), Edit18);
-    f2->addRow(QStringLiteral("信 用 卡"), Editxyk);
+    addLabelledRow(f2, QStringLiteral("现    金"), Edit16);
+    addLabelledRow(f2, QStringLiteral("代 金 卷"), Edit17);
+    addLabelledRow(f2, QStringLiteral("储值支付"), Edit18);
+    addLabelledRow(f2, QStringLiteral("信 用 卡"), Editxyk);
     f2->addRow(Label1);
     PageControl2->addTab(split, QStringLiteral("联合结账F3"));
 
@@ -74,6 +74,7 @@ void TFshoukuan_tishi::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     confirmed = false;
+    payment_ = Payment();
     PageControl2->setCurrentIndex(0);
     Edit13->setText(amountDue.toString());
     Edit14->setText(QStringLiteral("0"));
@@ -82,13 +83,12 @@ void TFshoukuan_tishi::showEvent(QShowEvent* e)
         const QSignalBlocker quiet(b);
         b->setText(QStringLiteral("0"));
     }
-    splitChange_ = Money() - amountDue;
     Edit13->setFocus();
     Edit13->selectAll();
 }
 
-// The live figures are shown only for texts that are numbers; 确定 refuses
-// the others with a clear message.
+// The live figures follow texts that are numbers; 确定 refuses the others
+// with a clear message.
 void TFshoukuan_tishi::Edit13Change()
 {
     if (Edit13->text().isEmpty()) return;
@@ -103,22 +103,24 @@ void TFshoukuan_tishi::SplitChange()
         if (!v) return;
         sum += *v;
     }
-    splitChange_ = sum - amountDue;
-    Label1->setText(changeLine(splitChange_.toString()));
+    Label1->setText(changeLine((sum - amountDue).toString()));
 }
 
-Payment TFshoukuan_tishi::payment() const
+Payment TFshoukuan_tishi::readBoxes() const
 {
     Payment p;
-    p.tab = Tender(PageControl2->currentIndex());
-    p.received = Edit13->text();
-    p.change = Edit14->text();
-    p.signer = Edit15->text();
-    p.cash = Edit16->text();
-    p.voucher = Edit17->text();
-    p.stored = Edit18->text();
-    p.creditCard = Editxyk->text();
-    p.splitChange = splitChange_;
+    p.due = amountDue;
+    p.way = WayOfPayment(PageControl2->currentIndex());
+    switch (p.way) {
+    case WayOfPayment::Cash: p.received = readNumber(Edit13, QStringLiteral("收取：")); break;
+    case WayOfPayment::SignedBill: p.signer = Edit15->text(); break;
+    case WayOfPayment::Split:
+        p.cash = readNumber(Edit16, QStringLiteral("现金"));
+        p.voucher = readNumber(Edit17, QStringLiteral("代金卷"));
+        p.stored = readNumber(Edit18, QStringLiteral("储值支付"));
+        p.creditCard = readNumber(Editxyk, QStringLiteral("信用卡"));
+        break;
+    }
     return p;
 }
 
@@ -126,34 +128,25 @@ void TFshoukuan_tishi::Button1Click()
 {
     confirmed = false;
     ui::guarded([&] {
-        switch (Tender(PageControl2->currentIndex())) {
-        case Tender::Cash:
-            Money::parse(Edit13->text());  // the cash received must be a number
-            break;
-        case Tender::SignedBill:
-            Edit13->setText(QStringLiteral("0"));
-            Edit14->setText(QStringLiteral("0"));
-            break;
-        case Tender::Split: {
+        if (PageControl2->currentIndex() == int(WayOfPayment::Split))
             for (QLineEdit* b : splitBoxes())
                 if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
-            const Payment p = payment();
-            const Money change = till::splitChange(amountDue, p);  // refuses a box without a number
-            const QString refusal = splitRefusal(DM->ADOConnection1(), amountDue, cardNumber, p);
+        const Payment p = readBoxes();
+        if (p.way == WayOfPayment::Split) {
+            const Money change = p.change();  // refuses a total too large to hold
+            const QString refusal = splitRefusal(DM->ADOConnection1(), cardNumber, p);
             if (!refusal.isEmpty()) {
                 ui::showMessage(refusal, this);
                 return;
             }
-            splitChange_ = change;
             Label1->setText(changeLine(change.toString()));
-            {
-                QSignalBlocker a(Edit13), b(Edit14);
-                Edit13->setText(QStringLiteral("0"));
-                Edit14->setText(QStringLiteral("0"));
-            }
-            break;
         }
+        if (p.way != WayOfPayment::Cash) {
+            const QSignalBlocker a(Edit13), b(Edit14);
+            Edit13->setText(QStringLiteral("0"));
+            Edit14->setText(QStringLiteral("0"));
         }
+        payment_ = p;
         confirmed = true;
         accept();
     }, this);

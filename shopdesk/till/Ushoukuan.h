@@ -36,8 +36,9 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
 
-    // The chosen payment, as the posting and the receipt read it.
-    Payment payment() const;
+    // The payment confirmed with 确定, read once from the boxes of the
+    // active tab; the posting, the receipt and the display take it as it is.
+    const Payment& payment() const { return payment_; }
 
     void Button1Click();
     void Edit13Change();
@@ -49,7 +50,10 @@ protected:
 
 private:
     QList<QLineEdit*> splitBoxes() const { return {Edit16, Edit17, Edit18, Editxyk}; }
-    Money splitChange_;
+    // The payment the boxes of the active tab hold; throws MoneyError saying
+    // which box holds no usable number.
+    Payment readBoxes() const;
+    Payment payment_;
 };
 
 }  // namespace sd::till

@@ -17,7 +17,7 @@ TFshuliang::TFshuliang(QWidget* parent) : QDialog(parent)
     Button2 = makeButton(this, "Button2", QStringLiteral("取消"));
     auto* lay = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(makeLabel(this, QStringLiteral("数量：")));
+    row->addWidget(labelFor(this, QStringLiteral("数量："), Edit2));
     row->addWidget(Edit2);
     lay->addLayout(row);
     addButtonRow(lay, Button1, Button2);
@@ -37,10 +37,16 @@ void TFshuliang::showEvent(QShowEvent* e)
 void TFshuliang::Button1Click()
 {
     ui::guarded([&] {
-        const Money q = Money::parse(Edit2->text());
+        const QString label = QStringLiteral("数量：");
+        const Money q = readNumber(Edit2, label);
         // Only a valid quantity is handed back, so that leaving the dialog
         // after the refusal never writes it.
         if (q > Money(0)) {
+            try {
+                if (check) check(q);
+            } catch (const MoneyError&) {
+                throw tooLarge(Edit2->text().trimmed(), label);
+            }
             quantity = q;
             accept();
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Quantity of the current ticket line ("修改数量").
 #include <QDialog>
+#include <functional>
 #include <money.h>
 
 class QLineEdit;
@@ -16,6 +17,9 @@ public:
     // Handed in by the till: the line's quantity. After the dialog: the new
     // quantity, 0 after 取消, the quantity handed in after Esc.
     Money quantity;
+    // Set by the till: tries a quantity on the line and throws MoneyError
+    // when the amount cannot be held, so that the box refuses it.
+    std::function<void(Money)> check;
 
     QLineEdit* Edit2;
     QPushButton* Button1;

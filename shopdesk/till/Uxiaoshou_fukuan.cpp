@@ -16,11 +16,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <Udm.h>
@@ -43,7 +42,8 @@ const QStringList TicketTitles = {QStringLiteral("序号"), QStringLiteral("商�
                                   QStringLiteral("原价"), QStringLiteral("数量"), QStringLiteral("售价"),
                                   QStringLiteral("打折%"), QStringLiteral("金额合计"), QStringLiteral("尺码"),
                                   QStringLiteral("颜色")};
-// Column widths in percent of the screen width.
+// Column widths in percent of the grid's own width, so that every column
+// shows whatever the screen.
 constexpr int TicketWidths[] = {5, 12, 22, 7, 7, 7, 7, 10, 11, 10};
 
 // The ticket as the grid shows it, with its row numbers.
@@ -107,14 +107,15 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     Edit6 = memberBox(member, "Edit6");
     Edit7 = memberBox(member, "Edit7");
     auto* mf = new QFormLayout(member);
-    mf->addRow(QStringLiteral("会员卡："), Edit3);
-    mf->addRow(QStringLiteral("姓名："), Edit4);
-    mf->addRow(QStringLiteral("积分："), Edit5);
-    mf->addRow(QStringLiteral("会员级别："), Edit6);
-    mf->addRow(QStringLiteral("账户余额："), Edit7);
+    addLabelledRow(mf, QStringLiteral("会员卡："), Edit3);
+    addLabelledRow(mf, QStringLiteral("姓名："), Edit4);
+    addLabelledRow(mf, QStringLiteral("积分："), Edit5);
+    addLabelledRow(mf, QStringLiteral("会员级别："), Edit6);
+    addLabelledRow(mf, QStringLiteral("账户余额："), Edit7);
 
     Edit1 = makeEdit(this, "Edit1");
     DBGridEh2 = makeGrid(this, "DBGridEh2");
+    DBGridEh2->setAccessibleName(QStringLiteral("商品查询结果"));
     searchModel_ = new ArticleSearchModel(this);
     DBGridEh2->setModel(searchModel_);
     DBGridEh2->hide();
@@ -125,6 +126,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     cb2->setObjectName(QStringLiteral("cb2"));
 
     DBGridEh1 = makeGrid(this, "DBGridEh1");
+    DBGridEh1->setAccessibleName(QStringLiteral("销售清单"));
+    DBGridEh1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ticketModel_ = new DataTableModel(this);
     ticketModel_->setVisibleColumns(TicketFields, TicketTitles);
     DBGridEh1->setModel(ticketModel_);
@@ -157,12 +160,12 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     auto* choices = new QFormLayout;
-    choices->addRow(QStringLiteral("导购员"), ComboBox1);
-    choices->addRow(QStringLiteral("库房名称"), ComboBox2);
+    addLabelledRow(choices, QStringLiteral("导购员"), ComboBox1);
+    addLabelledRow(choices, QStringLiteral("库房名称"), ComboBox2);
     left->addLayout(choices);
     left->addWidget(member);
     auto* number = new QFormLayout;
-    number->addRow(QStringLiteral("商品货号"), Edit1);
+    addLabelledRow(number, QStringLiteral("商品货号"), Edit1);
     left->addLayout(number);
     left->addWidget(DBGridEh2, 1);
     left->addWidget(cb1);
@@ -170,7 +173,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     left->addStretch();
     left->addWidget(Button3);
     body->addLayout(left, 1);
-    body->addWidget(DBGridEh1, 3);
+    body->addWidget(DBGridEh1, 2);
     lay->addLayout(body, 1);
     lay->addWidget(help);
 
@@ -191,11 +194,6 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     connect(N2, &QAction::triggered, this, &TFxiaoshou_fukuan::DiscountDialog);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
-
-    // The till sees the keys of its controls before they do.
-    for (QWidget* w : QList<QWidget*>{ComboBox1, ComboBox2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit1, DBGridEh2, cb1,
-                                      cb2, DBGridEh1, Button3})
-        w->installEventFilter(this);
 }
 
 Ticket TFxiaoshou_fukuan::ticket() { return Ticket(DM->ADOtemp()); }
@@ -205,16 +203,34 @@ Ticket TFxiaoshou_fukuan::ticket() { return Ticket(DM->ADOtemp()); }
 void TFxiaoshou_fukuan::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // While the till is open it sees the keys of all its controls first,
+    // those added later included (the form's key preview).
+    qApp->installEventFilter(this);
     if (!e->spontaneous()) FormShow();
+}
+
+void TFxiaoshou_fukuan::hideEvent(QHideEvent* e)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(e);
+}
+
+void TFxiaoshou_fukuan::setColumnWidths()
+{
+    const int width = DBGridEh1->viewport()->width();
+    for (int c = 0; c < int(std::size(TicketWidths)); ++c) DBGridEh1->setColumnWidth(c, width * TicketWidths[c] / 100);
+    // The search list: every column in view too, the price among them.
+    const int search = DBGridEh2->viewport()->width();
+    for (int c = 0; c < searchModel_->columnCount(); ++c)
+        DBGridEh2->setColumnWidth(c, search * ArticleSearchModel::Widths[c] / 100);
 }
 
 void TFxiaoshou_fukuan::FormShow()
 {
     Label2->setText(AppContext.ReceiptTitle);
     DBGridEh2->hide();
-    const int screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
-    for (int c = 0; c < int(std::size(TicketWidths)); ++c)
-        DBGridEh1->setColumnWidth(c, screen * TicketWidths[c] / 100);
+    setColumnWidths();
+    searchFailed_ = false;
     ui::guarded([&] {
         ticket().clear();
         reloadTicket(-1);
@@ -288,13 +304,27 @@ bool TFxiaoshou_fukuan::currentTicketLine(TicketLine& line)
     return true;
 }
 
-void TFxiaoshou_fukuan::showTotal() { Label27->setText(ticket().total().toString()); }
+void TFxiaoshou_fukuan::showTotal()
+{
+    total_ = ticket().total();
+    Label27->setText(total_.toString());
+}
 
 void TFxiaoshou_fukuan::lineWritten(int current)
 {
     reloadTicket(current);
     showTotal();
-    displayTotal(Label27->text());
+    display(Label27->text());
+}
+
+// A discount for every line (batch or member): the display follows each line
+// written, as it does for a single line.
+void TFxiaoshou_fukuan::applyRateToAll(Money rate, int current)
+{
+    Ticket t = ticket();
+    t.applyRateToAll(rate, [&] { display(t.total().toString()); });
+    reloadTicket(current);
+    showTotal();
 }
 
 void TFxiaoshou_fukuan::moveLine(int delta)
@@ -320,6 +350,7 @@ void TFxiaoshou_fukuan::ClearTicket()
     ui::guarded([&] {
         ticket().clear();
         reloadTicket(-1);
+        total_ = Money();
         Label27->setText(QStringLiteral("0"));
     }, this);
 }
@@ -337,10 +368,15 @@ void TFxiaoshou_fukuan::Edit1Change()
         DBGridEh2->hide();
         return;
     }
-    ui::guarded([&] {
+    // A failing search (a lost connection) is shown once, not at every
+    // keystroke; the next search that works shows it again if it recurs.
+    try {
         searchModel_->search(DM->ADOConnection1(), Edit1->text().trimmed());
+        searchFailed_ = false;
         if (searchModel_->rowCount() > 0) DBGridEh2->show();
-    }, this);
+    } catch (...) {
+        if (!std::exchange(searchFailed_, true)) ui::showError(ui::errorText(std::current_exception()), this);
+    }
 }
 
 void TFxiaoshou_fukuan::Edit1Enter()
@@ -404,6 +440,7 @@ void TFxiaoshou_fukuan::QuantityDialog()
     if (!currentTicketLine(line)) return;
     const int row = currentLine();
     FShuliang->quantity = line.quantity;
+    FShuliang->check = [line](Money q) { TicketLine(line).setQuantity(q); };
     ui::execModal(FShuliang);
     if (FShuliang->quantity.isZero()) return;
     ui::guarded([&] {
@@ -419,6 +456,7 @@ void TFxiaoshou_fukuan::PriceDialog()
     if (!currentTicketLine(line)) return;
     const int row = currentLine();
     Fdanjia->price = line.price;
+    Fdanjia->check = [line](Money p) { TicketLine(line).setPrice(p); };
     Fdanjia->Label2->setText(line.name);
     ui::execModal(Fdanjia);
     ui::guarded([&] {
@@ -433,10 +471,12 @@ void TFxiaoshou_fukuan::DiscountDialog()
     TicketLine line;
     if (!currentTicketLine(line)) return;
     const int row = currentLine();
-    FDazhe->amount = line.quantity * line.listPrice;
-    ui::execModal(FDazhe);
     ui::guarded([&] {
+        FDazhe->amount = line.quantity * line.listPrice;
+        ui::execModal(FDazhe);
         line.applyRate(FDazhe->rate);
+        // The line is charged exactly the 应收金额 the dialog showed.
+        if (FDazhe->receivable) line.setAmount(*FDazhe->receivable);
         ticket().write(line);
         lineWritten(row);
     }, this);
@@ -445,13 +485,10 @@ void TFxiaoshou_fukuan::DiscountDialog()
 void TFxiaoshou_fukuan::BatchDiscount()
 {
     if (lines_.isEmpty()) return;
+    FChengpi_dazhe->rate.reset();
     ui::execModal(FChengpi_dazhe);
-    const QString text = FChengpi_dazhe->Edit2->text();
-    if (text == QLatin1String("0")) return;
-    ui::guarded([&] {
-        ticket().applyRateToAll(Money::parse(text));
-        lineWritten(int(lines_.size()) - 1);
-    }, this);
+    if (!FChengpi_dazhe->rate) return;
+    ui::guarded([&] { applyRateToAll(*FChengpi_dazhe->rate, int(lines_.size()) - 1); }, this);
 }
 
 // ---- members ----------------------------------------------------------------
@@ -465,17 +502,14 @@ void TFxiaoshou_fukuan::MemberSearch()
     Edit6->setText(FHuiyuan->memberType);
     Edit7->setText(FHuiyuan->balance);
     Edit1->clear();
-    if (FHuiyuan->typeDiscount.isEmpty() || lines_.isEmpty()) return;
-    ui::guarded([&] {
-        ticket().applyRateToAll(Money::parse(FHuiyuan->typeDiscount));
-        lineWritten(currentLine());
-    }, this);
+    if (!FHuiyuan->typeDiscount || lines_.isEmpty()) return;
+    ui::guarded([&] { applyRateToAll(*FHuiyuan->typeDiscount, currentLine()); }, this);
 }
 
 void TFxiaoshou_fukuan::Edit3Enter()
 {
     ui::guarded([&] {
-        const DataTable found = membersWithCardLike(DM->ADOConnection1(), Edit3->text());
+        const DataTable found = membersForCard(DM->ADOConnection1(), Edit3->text());
         if (found.size() == 1) {
             Edit4->setText(found.value(0, QStringLiteral("客户姓名")).toString());
             Edit5->setText(Money::fromVariant(found.value(0, QStringLiteral("积分"))).toString());
@@ -494,7 +528,7 @@ void TFxiaoshou_fukuan::Button3Click()
         Db& main = DM->ADOConnection1();
         const QString card = Edit3->text();
         if (!card.isEmpty()) {
-            const QString refusal = cardCountMessage(membersWithCardLike(main, card).size());
+            const QString refusal = cardCountMessage(membersForCard(main, card).size());
             if (!refusal.isEmpty()) {
                 ui::showMessage(refusal, this);
                 return;
@@ -507,7 +541,7 @@ void TFxiaoshou_fukuan::Button3Click()
         }
         const Money quantity = t.quantity();
         const QString total = Label27->text();
-        FShoukuan_tishi->amountDue = Money::parse(total);
+        FShoukuan_tishi->amountDue = total_;
         FShoukuan_tishi->cardNumber = card;
         FShoukuan_tishi->setWindowTitle(QStringLiteral("收款提示：合计：") + total + QStringLiteral("元"));
         FShoukuan_tishi->Label1->setText(QStringLiteral("找 零 ：") + total + QStringLiteral("元"));
@@ -515,7 +549,6 @@ void TFxiaoshou_fukuan::Button3Click()
         if (!FShoukuan_tishi->confirmed) return;
 
         Sale s;
-        s.totalText = total;
         s.guide = ComboBox1->currentText();
         s.warehouse = ComboBox2->currentText();
         s.memberCard = card;
@@ -545,7 +578,7 @@ void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money q
             ReceiptData data{receiptVariables(DM->ADOConnection1(), s, number, quantity, Edit4->text(),
                                               QDateTime::currentDateTime()),
                              ticket().table()};
-            printReceipt(this, data, cb2->isChecked());
+            receipt_.print(this, data, cb2->isChecked());
         } catch (...) {
             ui::showError(QStringLiteral("销售已保存，但小票打印失败：") + ui::errorText(std::current_exception()), this);
         }
@@ -567,8 +600,11 @@ void TFxiaoshou_fukuan::keyPressEvent(QKeyEvent* e)
 
 bool TFxiaoshou_fukuan::eventFilter(QObject* o, QEvent* e)
 {
+    if ((o == DBGridEh1->viewport() || o == DBGridEh2->viewport()) && e->type() == QEvent::Resize) setColumnWidths();
     QKeyEvent* k = keyPress(e);
-    if (!k || !o->isWidgetType()) return QDialog::eventFilter(o, e);
+    // Only the keys of this window's own controls: the dialogs it opens are
+    // windows of their own with their own keys.
+    if (!k || !o->isWidgetType() || static_cast<QWidget*>(o)->window() != this) return QDialog::eventFilter(o, e);
     return handleKey(static_cast<QWidget*>(o), k);
 }
 

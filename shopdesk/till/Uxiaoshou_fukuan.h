@@ -1,11 +1,14 @@
 #pragma once
 // The retail till ("销售付款"): the sale ticket, the article search, the line
 // dialogs, the member card, payment and posting.
+#include "Udevices.h"
+#include "Ureceipt.h"
 #include "sale.h"
 #include "ticket.h"
 
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -86,11 +89,15 @@ public:
     QString lastNumber() const { return lastNumber_; }
     int currentLine() const;
 
+    // Shows a total on the customer display (tests record it instead).
+    std::function<void(const QString&)> display = displayTotal;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     Ticket ticket();
@@ -101,12 +108,17 @@ private:
     void addArticle(const Article& a);
     void finishSale(const Sale& s, const QString& number, Money quantity);
     void moveLine(int delta);
+    void setColumnWidths();
     bool handleKey(QWidget* w, QKeyEvent* k);
+    void applyRateToAll(Money rate, int current);
 
     DataTableModel* ticketModel_;
     ArticleSearchModel* searchModel_;
     QVector<TicketLine> lines_;
     QString lastNumber_;
+    Money total_;              // the ticket total Label27 shows
+    ReceiptPrinter receipt_;   // keeps the template it last loaded
+    bool searchFailed_ = false;  // the article search's error was shown
 };
 
 }  // namespace sd::till

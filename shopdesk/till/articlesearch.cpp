@@ -1,5 +1,6 @@
 #include "articlesearch.h"
 
+#include <Umain.h>
 #include <grid.h>
 
 namespace sd::till {
@@ -50,7 +51,8 @@ DataTable ArticleSearchModel::page(qint64 afterId) const
         all_ ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
         : indexed_ ? QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like :货号) "
                                     "and id>:id order by id limit %1")
-                   : QStringLiteral("select * from 商品列表 where 货号 like :货号 and id>:id order by id limit %1");
+                   : QStringLiteral("select * from 商品列表 where 货号 ") + mainwin::likeAnyCase(*db_) +
+                         QStringLiteral(" :货号 and id>:id order by id limit %1");
     QVariantMap params{{QStringLiteral("id"), afterId}};
     if (!all_) params.insert(QStringLiteral("货号"), like_);
     return selectAll(*db_, sql.arg(PageSize), params);

@@ -16,6 +16,8 @@ public:
     explicit ArticleSearchModel(QObject* parent = nullptr);
 
     static constexpr int PageSize = 100;
+    // Column widths in percent of the list's width: every column shows.
+    static constexpr int Widths[] = {10, 20, 14, 12, 12, 10, 10, 12};
 
     // Articles whose 货号 contains `text`.
     void search(Db& main, const QString& text);

@@ -35,16 +35,29 @@ DataTable searchMembers(Db& main, const QString& text)
                      {{QStringLiteral("手工编码"), like}, {QStringLiteral("联系电话"), like}, {QStringLiteral("客户姓名"), like}});
 }
 
-QString typeDiscount(Db& main, const QString& memberType)
+DataTable membersForCard(Db& main, const QString& card)
+{
+    DataTable found = membersWithCardLike(main, card);
+    if (found.size() > 1) {
+        DataTable exact;
+        exact.columns = found.columns;
+        for (int r = 0; r < found.size(); ++r)
+            if (found.value(r, QStringLiteral("手工编码")).toString() == card) exact.rows.append(found.rows[r]);
+        if (exact.size() == 1) return exact;
+    }
+    return found;
+}
+
+std::optional<Money> typeDiscount(Db& main, const QString& memberType)
 {
     Query q(main);
     q.setSql(QStringLiteral("select * from 客户类型 where 客户类型=:客户类型"));
     q.bind(QStringLiteral("客户类型"), memberType);
     q.open();
-    // A member whose type is gone (or has no rate) buys at the full price
-    // rather than for nothing.
-    if (q.eof() || q.isNull(QStringLiteral("折扣率"))) return QStringLiteral("100");
-    return (q.money(QStringLiteral("折扣率")) * Money(10)).toString();
+    // A member whose type is gone or has no rate keeps the lines as they are,
+    // rather than buying for nothing or undoing a discount given by hand.
+    if (q.eof() || q.isNull(QStringLiteral("折扣率")) || q.money(QStringLiteral("折扣率")).isZero()) return std::nullopt;
+    return q.money(QStringLiteral("折扣率")) * Money(10);
 }
 
 Money memberBalance(Db& main, const QString& card)
@@ -58,17 +71,32 @@ Money memberBalance(Db& main, const QString& card)
 
 // ---- payment ----------------------------------------------------------------
 
-Money splitChange(Money due, const Payment& p)
+Money Payment::cashKept() const
 {
-    return Money::parse(p.creditCard) + Money::parse(p.cash) + Money::parse(p.voucher) + Money::parse(p.stored) - due;
+    switch (way) {
+    case WayOfPayment::Cash: return due;
+    case WayOfPayment::SignedBill: return Money();
+    case WayOfPayment::Split: return cash - change();
+    }
+    return Money();
 }
 
-QString splitRefusal(Db& main, Money due, const QString& card, const Payment& p)
+Money Payment::change() const
 {
-    if (splitChange(due, p) < Money(0)) return QStringLiteral("联合结账总金额小于应付金额");
-    if (p.stored != QLatin1String("0")) {
+    switch (way) {
+    case WayOfPayment::Cash: return received - due;
+    case WayOfPayment::SignedBill: return Money();
+    case WayOfPayment::Split: return splitTotal() - due;
+    }
+    return Money();
+}
+
+QString splitRefusal(Db& main, const QString& card, const Payment& p)
+{
+    if (p.splitTotal() < p.due) return QStringLiteral("联合结账总金额小于应付金额");
+    if (!p.stored.isZero()) {
         const Money balance = memberBalance(main, card);
-        if (Money::parse(p.stored) > balance)
+        if (p.stored > balance)
             return QStringLiteral("该会员卡账户余额为：") + balance.toString() + QStringLiteral("，不能使用储值消费");
     }
     return {};
@@ -79,7 +107,7 @@ QString splitRefusal(Db& main, Money due, const QString& card, const Payment& p)
 Money pointsEarned(const Sale& s)
 {
     if (s.memberCard.isEmpty()) return Money();
-    return Money::parse(s.totalText) / s.pointsDivisor;
+    return s.total() / s.pointsDivisor;
 }
 
 Money pointsCredited(const Sale& s)
@@ -89,7 +117,7 @@ Money pointsCredited(const Sale& s)
     // Cut exactly: 699.9998 over 7 is 99.99997 and credits 99, where the
     // quotient rounded to four decimals would already be 100.
     if (s.pointsDivisor.isZero()) throw MoneyError(QStringLiteral("除数不能为零"));
-    const int64_t whole = Money::parse(s.totalText).raw() / s.pointsDivisor.raw();
+    const int64_t whole = s.total().raw() / s.pointsDivisor.raw();
     int64_t raw = 0;
     if (__builtin_mul_overflow(whole, Money::Scale, &raw)) throw MoneyError(QStringLiteral("积分数值太大"));
     return Money::fromRaw(raw);
@@ -100,18 +128,7 @@ namespace {
 void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime& time)
 {
     const Payment& p = s.payment;
-    const Money total = Money::parse(s.totalText);
-    Money stored, cash, voucher, card;
-    switch (p.tab) {
-    case Tender::Cash: cash = total; break;
-    case Tender::SignedBill: break;
-    case Tender::Split:
-        stored = Money::parse(p.stored);
-        cash = Money::parse(p.cash) - p.splitChange;
-        voucher = Money::parse(p.voucher);
-        card = Money::parse(p.creditCard);
-        break;
-    }
+    const bool split = p.way == WayOfPayment::Split;
     Query q(main);
     q.setSql(QStringLiteral(
         "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,"
@@ -122,18 +139,18 @@ void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime&
     q.bind(QStringLiteral("销售单号"), docnumber::prefix(docnumber::Kind::Retail) + body);
     q.bind(QStringLiteral("操作员"), s.operatorName);
     q.bind(QStringLiteral("日期时间"), time);
-    q.bind(QStringLiteral("账户支付"), stored);
-    q.bind(QStringLiteral("现金收入"), cash);
-    q.bind(QStringLiteral("代金卷"), voucher);
-    q.bind(QStringLiteral("信用卡收取"), card);
-    if (p.tab == Tender::SignedBill) {
+    q.bind(QStringLiteral("账户支付"), split ? p.stored : Money());
+    q.bind(QStringLiteral("现金收入"), p.cashKept());
+    q.bind(QStringLiteral("代金卷"), split ? p.voucher : Money());
+    q.bind(QStringLiteral("信用卡收取"), split ? p.creditCard : Money());
+    if (p.way == WayOfPayment::SignedBill) {
         q.bind(QStringLiteral("收款方式"), QStringLiteral("签单"));
         q.bind(QStringLiteral("签单人"), p.signer);
     } else {
         q.bindNull(QStringLiteral("收款方式"));
         q.bindNull(QStringLiteral("签单人"));
     }
-    q.bind(QStringLiteral("折后金额"), total);
+    q.bind(QStringLiteral("折后金额"), s.total());
     q.bind(QStringLiteral("交班完毕"), QStringLiteral("否"));
     q.bind(QStringLiteral("会员卡号"), s.memberCard);
     q.bind(QStringLiteral("获取积分"), pointsEarned(s));
@@ -189,8 +206,8 @@ void insertDetails(Db& main, const QVector<TicketLine>& lines, const Sale& s, co
 // spend the same money twice.
 void updateMember(Db& main, const Sale& s)
 {
-    const bool spends = s.payment.tab == Tender::Split && s.payment.stored != QLatin1String("0");
-    const Money used = spends ? Money::parse(s.payment.stored) : Money();
+    const bool spends = s.payment.way == WayOfPayment::Split && !s.payment.stored.isZero();
+    const Money used = spends ? s.payment.stored : Money();
     Query q(main);
     // A balance or points never set count as 0, so that the sale is not lost on them.
     if (spends) {
@@ -238,17 +255,17 @@ QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& 
                                         const QString& memberName, const QDateTime& printedAt)
 {
     const Payment& p = s.payment;
-    const QString zero = QStringLiteral("0");
-    const bool split = p.tab == Tender::Split;
+    const bool split = p.way == WayOfPayment::Split;
     QMap<QString, QString> v;
     v[QStringLiteral("小票标题")] = s.receiptTitle;
     v[QStringLiteral("操作员")] = s.operatorName;
-    v[QStringLiteral("合计金额")] = s.totalText;
-    v[QStringLiteral("付款")] = p.tab == Tender::Cash ? p.received : split ? p.cash : zero;
-    v[QStringLiteral("找零")] = p.tab == Tender::Cash ? p.change : zero;
-    v[QStringLiteral("代金卷支付")] = split ? p.voucher : zero;
-    v[QStringLiteral("储值卡支付")] = split ? p.stored : zero;
-    v[QStringLiteral("信用卡支付")] = split ? p.creditCard : zero;
+    v[QStringLiteral("合计金额")] = s.total().toString();
+    v[QStringLiteral("付款")] = (p.way == WayOfPayment::Cash ? p.received : split ? p.cash : Money()).toString();
+    // The change really handed back, on a split too.
+    v[QStringLiteral("找零")] = p.change().toString();
+    v[QStringLiteral("代金卷支付")] = (split ? p.voucher : Money()).toString();
+    v[QStringLiteral("储值卡支付")] = (split ? p.stored : Money()).toString();
+    v[QStringLiteral("信用卡支付")] = (split ? p.creditCard : Money()).toString();
     v[QStringLiteral("时间")] = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     v[QStringLiteral("小票编号")] = body;
     v[QStringLiteral("合计数量")] = quantity.toString();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <db.h>
 #include <money.h>
+#include <optional>
 
 namespace sd::till {
 
@@ -14,43 +15,50 @@ namespace sd::till {
 
 // Members whose card number contains `card` ("like" with "%" on both sides).
 DataTable membersWithCardLike(Db& main, const QString& card);
+// The member a typed card names: the one whose card equals it, even when
+// other cards contain it; otherwise the members whose cards contain it.
+DataTable membersForCard(Db& main, const QString& card);
 // The refusal for a card matching `count` members; empty when exactly one does.
 QString cardCountMessage(int count);
 // The search of the member dialog: card, phone or name containing `text`.
 DataTable searchMembers(Db& main, const QString& text);
-// The member type's discount as a percentage in money text ("95" for 9.5 折).
-QString typeDiscount(Db& main, const QString& memberType);
+// The member type's discount as a percentage (95 for 9.5 折); none when the
+// type is unknown or has no rate (or 0, which would sell for nothing), so
+// that the lines stay as they are.
+std::optional<Money> typeDiscount(Db& main, const QString& memberType);
 // 帐户余额 of the member holding exactly this card; 0 when there is none.
 Money memberBalance(Db& main, const QString& card);
 
 // ---- payment ----------------------------------------------------------------
 
-enum class Tender { Cash = 0, SignedBill = 1, Split = 2 };
+enum class WayOfPayment { Cash = 0, SignedBill = 1, Split = 2 };
 
-// The payment as the payment dialog hands it over: its box texts.
+// The payment as the cashier confirmed it, read once from the payment
+// dialog's boxes. The posting, the receipt and the display use it as it is.
 struct Payment {
-    Tender tab = Tender::Cash;
-    QString received = QStringLiteral("0");  // Edit13, cash received (cash tab)
-    QString change = QStringLiteral("0");    // Edit14, change (cash tab)
-    QString signer;                          // Edit15 (signed bill)
-    QString cash = QStringLiteral("0");      // Edit16 (split)
-    QString voucher = QStringLiteral("0");   // Edit17 (split)
-    QString stored = QStringLiteral("0");    // Edit18, stored value (split)
-    QString creditCard = QStringLiteral("0");  // Editxyk (split)
-    Money splitChange;                       // split total − amount due
+    WayOfPayment way = WayOfPayment::Cash;
+    Money due;         // the amount due (the till total)
+    Money received;    // cash tab: the cash handed over
+    QString signer;    // signed bill: who signs
+    Money cash, voucher, stored, creditCard;  // split amounts
+
+    // Cash kept by the shop: all of the amount due on the cash tab; the split
+    // cash less the change; nothing on a signed bill.
+    Money cashKept() const;
+    // The change handed back: received − due on the cash tab (negative when
+    // too little was given), the split total − due on a split, 0 otherwise.
+    Money change() const;
+    // Everything offered on a split.
+    Money splitTotal() const { return creditCard + cash + voucher + stored; }
 };
 
-// cash + voucher + stored value + credit card − amount due. Throws MoneyError
-// for a box that holds no number.
-Money splitChange(Money due, const Payment& p);
 // Why a split payment cannot be accepted, or empty: it does not cover the
 // amount due, or the stored value exceeds the member's balance.
-QString splitRefusal(Db& main, Money due, const QString& card, const Payment& p);
+QString splitRefusal(Db& main, const QString& card, const Payment& p);
 
 // ---- posting ----------------------------------------------------------------
 
 struct Sale {
-    QString totalText;   // the till total (Label27)
     QString guide;       // ComboBox1
     QString warehouse;   // ComboBox2
     QString memberCard;  // Edit3, empty without a member
@@ -58,7 +66,8 @@ struct Sale {
     QString receiptTitle;
     Money pointsDivisor = Money(1);
     bool fractionalPoints = false;
-    Payment payment;
+    Payment payment;     // its amount due is the till total (Label27)
+    Money total() const { return payment.due; }
 };
 
 // Points a member sale earns: total ÷ PointsDivisor; 0 without a member.

@@ -21,6 +21,12 @@ void TicketLine::applyRate(Money r)
     amount = quantity * price;
 }
 
+void TicketLine::setAmount(Money a)
+{
+    if (quantity * price != a && !quantity.isZero()) price = a / quantity;
+    amount = a;
+}
+
 Article articleByNumber(Db& main, const QString& number)
 {
     Query q(main);
@@ -135,7 +141,7 @@ void Ticket::remove(qint64 rowId)
     q.exec();
 }
 
-void Ticket::applyRateToAll(Money rate)
+void Ticket::applyRateToAll(Money rate, const std::function<void()>& afterEachLine)
 {
     QVector<TicketLine> all = lines();
     Transaction tx(temp_);
@@ -143,6 +149,7 @@ void Ticket::applyRateToAll(Money rate)
     for (TicketLine& l : all) {
         l.applyRate(rate);
         writeLine(q, l);
+        if (afterEachLine) afterEachLine();
     }
     tx.commit();
 }

@@ -7,6 +7,7 @@
 // 销售价 = 单价 × 折扣率 / 100; the unit price dialog sets 销售价 directly.
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <db.h>
 #include <money.h>
 
@@ -28,6 +29,10 @@ struct TicketLine {
     void setQuantity(Money q);  // 数量 := q; 金额合计 := 销售价 × 数量
     void setPrice(Money p);     // 销售价 := p; 金额合计 := 数量 × 销售价
     void applyRate(Money r);    // 折扣率 := r; 销售价 := 单价 × r / 100; 金额合计
+    // 金额合计 := a, a discount given as money. Where a does not divide by
+    // the quantity, 销售价 is a / 数量 rounded and 金额合计 stays a: the
+    // line charges exactly the amount the cashier was shown.
+    void setAmount(Money a);
 };
 
 // What the till needs of an article to put it on the ticket.
@@ -59,8 +64,9 @@ public:
     void add(const Article& a, const QString& size, const QString& colour);
     void write(const TicketLine& line);
     void remove(qint64 rowId);
-    // Gives every line the same discount rate, in one scratch transaction.
-    void applyRateToAll(Money rate);
+    // Gives every line the same discount rate, in one scratch transaction;
+    // `afterEachLine` runs after each line is written.
+    void applyRateToAll(Money rate, const std::function<void()>& afterEachLine = {});
 
     Money total();     // select sum(金额合计) as cc from 销售临时表
     Money quantity();  // select sum(数量) as cc from 销售临时表

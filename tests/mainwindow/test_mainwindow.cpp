@@ -8,7 +8,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QtTest>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QStatusBar>
+#include <Ulogin.h>
 #include <Umain.h>
 #include <appcontext.h>
 #include <dates.h>
@@ -160,6 +165,7 @@ private slots:
         QTest::newRow("warehouse and number") << "总仓" << "AB-1" << QStringList{"1|衬衫|AB-100|10"};
         QTest::newRow("quote typed is plain text") << "" << "'" << QStringList{};
         QTest::newRow("nothing found") << "" << "ZZ" << QStringList{};
+        QTest::newRow("letters in either case") << "" << "ab-1" << QStringList{"1|衬衫|AB-100|14"};
     }
     void stockList()
     {
@@ -359,6 +365,77 @@ private slots:
         x.type("A");
         QCOMPARE(x.script.messages.size(), 1);
         QCOMPARE(x.list(), before);
+    }
+
+    // A refresh, and a click on another row, fill the size grid once each.
+    void sizeGridFilledOnce()
+    {
+        Window x;
+        QAbstractItemModel* grid = x.w.StringGrid3->model();
+        QSignalSpy changed(grid, &QAbstractItemModel::dataChanged), reset(grid, &QAbstractItemModel::modelReset);
+        const auto fills = [&](const std::function<void()>& act) {
+            changed.clear();
+            reset.clear();
+            act();
+            return changed.count() + reset.count();
+        };
+        const int first = fills([&] { x.w.DBGridEh1CellClick(); });
+        QVERIFY(first > 0);
+        QCOMPARE(fills([&] { x.type("AB-1"); }), first);
+        // from the same row, a click and a move by keys fill it alike
+        x.type("");
+        x.clickRow(1);
+        const int clicked = fills([&] { x.clickRow(2); });
+        x.clickRow(1);
+        QCOMPARE(clicked, fills([&] { x.w.DBGridEh1->setCurrentIndex(x.w.DBGridEh1->model()->index(2, 0)); }));
+    }
+
+    // Typing while the list cannot be read shows the error once, not at every
+    // keystroke; once a search has worked, a new failure is shown again.
+    void failingSearchShownOnce()
+    {
+        Window x;
+        Db& db = x.shop.main();
+        const auto typeKeys = [&x](const char* keys) {
+            for (const char* k = keys; *k; ++k) {
+                QTest::keyClick(x.w.Edit1, *k);
+                QCoreApplication::processEvents();
+            }
+        };
+        db.execRaw("alter table 库存总表 rename to 库存总表_旧");
+        typeKeys("AB-");
+        QCOMPARE(x.script.messages.size(), 1);
+        db.execRaw("alter table 库存总表_旧 rename to 库存总表");
+        typeKeys("1");
+        QCOMPARE(x.list(), QStringList{"1|衬衫|AB-100|14"});
+        db.execRaw("alter table 库存总表 rename to 库存总表_旧");
+        typeKeys("00");
+        QCOMPARE(x.script.messages.size(), 2);
+    }
+
+    // The boxes carry their labels' names for screen readers and automation;
+    // the login sets the operator panel through the window, not by name.
+    void namesAndOperator()
+    {
+        Window x;
+        QCOMPARE(x.w.Edit1->accessibleName(), QString("货号"));
+        QCOMPARE(x.w.ComboBox1->accessibleName(), QString("库房名称"));
+        AppContext.OperatorName = "王五";
+        x.w.loggedIn();
+        QCOMPARE(x.w.sb1()->findChild<QLabel*>("sb1_panel1")->text(), QString("操作员：王五"));
+        QVERIFY(!x.w.helpMenu()->menuAction()->isVisible());
+        TFlogin login(&x.w);
+        QCOMPARE(login.ComboBox1->accessibleName(), QString("用户名"));
+        QCOMPARE(login.Edit2->accessibleName(), QString("密码"));
+    }
+
+    // Qt's own buttons read in Chinese.
+    void qtTextsInChinese()
+    {
+        QVERIFY(loadQtChinese());
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QString("确定"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
     }
 };
 

@@ -20,6 +20,7 @@ class TestReceipt : public QObject {
 
     QTemporaryDir home_;
     QString out_;
+    ReceiptPrinter receipt_;  // the till's, kept from one receipt to the next
 
     // Tiny templates whose page width tells which one printed: 100 + number.
     void writeMarkedTemplate(int n)
@@ -88,9 +89,9 @@ private slots:
         for (int n : {1, 2, 3, 4, 6}) writeMarkedTemplate(n);
         QFile::remove(home_.filePath("自定义报表5.sdr"));
         AppContext.ReceiptStyle = before;
-        printReceipt(nullptr, sale(1), false);
+        receipt_.print(nullptr, sale(1), false);
         AppContext.ReceiptStyle = style;
-        printReceipt(nullptr, sale(1), false);
+        receipt_.print(nullptr, sale(1), false);
         QCOMPARE(printed().size(), 2);
         QCOMPARE(printedSizes().last().width(), width);
     }
@@ -108,19 +109,19 @@ private slots:
     {
         QFETCH(int, lines);
         QFETCH(double, height);
-        const report::Prepared p = prepareReceipt(sale(lines));
+        const report::Prepared p = receipt_.prepare(sale(lines));
         QCOMPARE(p.pageCount(), 1);
         QCOMPARE(p.pageSize, QSizeF(164, height));
         QCOMPARE(p.image(0, 384).height(), qRound(height * 384 / 164));
-        printReceipt(nullptr, sale(lines), false);
+        receipt_.print(nullptr, sale(lines), false);
         QCOMPARE(printedSizes(), QVector<QSizeF>({QSizeF(164, height)}));
         // The growth is not kept for the next receipt.
-        QCOMPARE(prepareReceipt(sale(1)).pageSize, QSizeF(164, 330));
+        QCOMPARE(receipt_.prepare(sale(1)).pageSize, QSizeF(164, 330));
     }
 
     void fillsTheReceipt()
     {
-        const QStringList texts = prepareReceipt(sale(2)).texts();
+        const QStringList texts = receipt_.prepare(sale(2)).texts();
         for (const QString& expected : {"青禾服饰", "单号：LS202409170001", "收银：张三", "商品1", "商品2", "XL 红色",
                                         "合计：130", "付款：200", "找零：70", "卡号：A0012", "姓名：[王小丽]",
                                         "本次积分：130", "累计积分：1430", "代金券："})
@@ -146,7 +147,7 @@ private slots:
         QFETCH(int, receipts);
         AppContext.PrintCopies = copies;
         ui::Script script;
-        printReceipt(nullptr, sale(3), false);
+        receipt_.print(nullptr, sale(3), false);
         QCOMPARE(printedSizes(), QVector<QSizeF>(receipts, QSizeF(164, 554)));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(script.unexpectedDialogs.isEmpty());
@@ -171,7 +172,7 @@ private slots:
             preview->btnClose->click();
         });
         script.onDialog([&](QDialog* d) { qobject_cast<report::PreviewDialog*>(d)->btnClose->click(); });
-        printReceipt(nullptr, sale(1), true);
+        receipt_.print(nullptr, sale(1), true);
         QVERIFY(script.unexpectedDialogs.isEmpty());
         QCOMPARE(zooms, QVector<double>({1.25}));
         QCOMPARE(printed().size(), 1);  // printed from the first preview only
@@ -193,7 +194,7 @@ private slots:
         settings::write(settings::ReceiptPrinter, device);
         settings::write(settings::ReceiptPaperWidth, paper);
         AppContext.PrintCopies = "2";
-        printReceipt(nullptr, sale(2), false);
+        receipt_.print(nullptr, sale(2), false);
         QVERIFY(printed().isEmpty());
         QFile f(device);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -247,7 +248,7 @@ private slots:
             f.write(templateText.toUtf8());
         }
         try {
-            printReceipt(nullptr, sale(1), false);
+            receipt_.print(nullptr, sale(1), false);
             QFAIL("printed");
         } catch (const std::exception& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);

@@ -101,13 +101,13 @@ void postRetailSale(Db& db, int till)
         }
     }
     till::Sale s;
-    s.totalText = "60.6";
     s.warehouse = "总仓";
     s.memberCard = "M001";
     s.operatorName = QString("收银%1").arg(till);
-    s.payment.tab = till::Tender::Split;
-    s.payment.cash = "60.5";
-    s.payment.stored = "0.1";
+    s.payment.due = Money::parse("60.6");
+    s.payment.way = till::WayOfPayment::Split;
+    s.payment.cash = Money::parse("60.5");
+    s.payment.stored = Money::parse("0.1");
     till::postSale(db, lines, s, QDateTime::currentDateTime());
 }
 

@@ -172,7 +172,7 @@ private slots:
         QFETCH(bool, fractional);
         QFETCH(QString, credited);
         till::Sale s;
-        s.totalText = total;
+        s.payment.due = Money::parse(total);
         s.memberCard = "9001";
         s.pointsDivisor = Money::parse(divisor);
         s.fractionalPoints = fractional;
@@ -196,14 +196,14 @@ private slots:
         line.rate = Money(100);
         line.setQuantity(Money(1));
         till::Sale s;
-        s.totalText = "100";
         s.warehouse = "一号店仓";
         s.memberCard = "9001";
         s.operatorName = "admin";
-        s.payment.tab = till::Tender::Split;
-        s.payment.cash = "70";
-        s.payment.stored = "30";
-        QCOMPARE(till::splitRefusal(db, Money(100), "9001", s.payment), QString());
+        s.payment.due = Money(100);
+        s.payment.way = till::WayOfPayment::Split;
+        s.payment.cash = Money(70);
+        s.payment.stored = Money(30);
+        QCOMPARE(till::splitRefusal(db, "9001", s.payment), QString());
 
         till::postSale(db, {line}, s, QDateTime::currentDateTime());
         try {
@@ -256,12 +256,14 @@ private slots:
         QCOMPARE(number("select 数量 from 商品列表 where 货号='A1001'"), Money(10 - 205));
     }
 
-    // Card A1 is part of card A12: the sale is refused with the count.
+    // A card text that is part of two cards (A1 and A12) and equals neither
+    // is refused with the count; card A1 itself is taken (see test_till).
     void partialCardRefused()
     {
         TillFixture f;
         f.chooseMember("A1", "A1");
         QCOMPARE(f.till->Edit3->text(), QString("A1"));
+        f.till->Edit3->setText("A");
         f.scan("A1001");
         QTest::keyClick(f.till->Edit1, Qt::Key_F5);
         QCOMPARE(f.script.texts(), QStringList{"没有相似的会员卡号数为：2个"});
@@ -351,32 +353,36 @@ private slots:
         QCOMPARE(f.number("select count(*) from 销售总表"), Money(1));
     }
 
-    // The receipt's variables of a split member sale.
+    // The receipt's variables of a split member sale: the change printed is
+    // the change handed back (due 229.5, paid 200 + 20 + 30).
     void receiptVariables()
     {
         Shop shop;
         seedShop(shop.main());
         till::Sale s;
-        s.totalText = "99.5";
         s.memberCard = "9001";
         s.operatorName = "admin";
-        s.payment.tab = till::Tender::Split;
-        s.payment.cash = "80";
-        s.payment.voucher = "20";
-        s.payment.splitChange = Money::parse("0.5");
+        s.payment.due = Money::parse("229.5");
+        s.payment.way = till::WayOfPayment::Split;
+        s.payment.cash = Money(200);
+        s.payment.voucher = Money(20);
+        s.payment.creditCard = Money(30);
         const auto v = till::receiptVariables(shop.main(), s, "202601010001", Money(3), "赵六", QDateTime::currentDateTime());
-        QCOMPARE(v.value("付款"), QString("80"));
-        QCOMPARE(v.value("找零"), QString("0"));
+        QCOMPARE(v.value("合计金额"), QString("229.5"));
+        QCOMPARE(v.value("付款"), QString("200"));
+        QCOMPARE(v.value("找零"), QString("20.5"));
         QCOMPARE(v.value("代金卷支付"), QString("20"));
+        QCOMPARE(v.value("信用卡支付"), QString("30"));
         QCOMPARE(v.value("会员姓名"), QString("[赵六]"));
-        QCOMPARE(v.value("本次积分"), QString("99.5"));
+        QCOMPARE(v.value("本次积分"), QString("229.5"));
         QCOMPARE(v.value("累计积分"), QString("10"));
         QCOMPARE(v.value("合计数量"), QString("3"));
         QCOMPARE(v.value("小票编号"), QString("202601010001"));
         s.memberCard.clear();
-        s.payment.tab = till::Tender::SignedBill;
+        s.payment.way = till::WayOfPayment::SignedBill;
         const auto w = till::receiptVariables(shop.main(), s, "202601010001", Money(3), "", QDateTime::currentDateTime());
         QCOMPARE(w.value("付款"), QString("0"));
+        QCOMPARE(w.value("找零"), QString("0"));
         QVERIFY(!w.contains("本次积分"));
         QCOMPARE(w.value("累计积分"), QString());
     }

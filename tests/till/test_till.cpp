@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <limits>
 #include <Uchengpi_dazhe.h>
 #include <Udanjia.h>
 #include <Udazhe.h>
@@ -354,6 +356,7 @@ private slots:
                 offered = box(d, "Edit2")->text();
                 if (!typed.isNull()) TillFixture::type(box(d, "Edit2"), typed);
                 button(d, finish)->click();
+                if (d->isVisible()) QTest::keyClick(box(d, "Edit2"), Qt::Key_Escape);  // refused: leave it
             });
             QTest::keyClick(f.till->Edit1, Qt::Key_F7);
             return offered;
@@ -416,7 +419,8 @@ private slots:
         QTest::addColumn<QString>("cardAfter");
         QTest::addColumn<QString>("nameAfter");
         QTest::newRow("one member") << "900" << "" << "9001" << "赵六";
-        QTest::newRow("part of two cards") << "A1" << "没有相似的会员卡号数为：2个" << "A1" << "";
+        QTest::newRow("part of two cards") << "A" << "没有相似的会员卡号数为：2个" << "A" << "";
+        QTest::newRow("a card that is part of a longer one") << "A1" << "" << "A1" << "李四";
         QTest::newRow("no member") << "77" << "没有找到相似的会员卡号" << "77" << "";
     }
     void cardCheck()
@@ -450,7 +454,9 @@ private slots:
         QTest::newRow("cash too little is accepted") << "88" << "" << int(Qt::Key_F1) << QStringList{"50"}
                                                      << int(Qt::Key_Return) << true << "" << "-38";
         QTest::newRow("cash that is no number") << "88" << "" << int(Qt::Key_F1) << QStringList{"一百"}
-                                                << int(Qt::Key_Return) << false << "一百" << "0";
+                                                << int(Qt::Key_Return) << false << "“一百”不是数字" << "0";
+        QTest::newRow("cash box empty") << "88" << "" << int(Qt::Key_F1) << QStringList{""} << int(Qt::Key_Return)
+                                        << false << "请在“收取：”框中输入数字" << "0";
         QTest::newRow("split covers") << "88" << "" << int(Qt::Key_F3) << QStringList{"50", "20", "0", "18"}
                                       << int(Qt::Key_Return) << true << "" << "找 零 ：0元";
         QTest::newRow("split short") << "88" << "" << int(Qt::Key_F3) << QStringList{"50", "0", "0", "0"}
@@ -524,13 +530,255 @@ private slots:
         QTest::keyClick(d.Edit13, Qt::Key_F2);
         d.Button1->click();
         QVERIFY(d.confirmed);
-        QCOMPARE(d.payment().tab, till::Tender::SignedBill);
+        QCOMPARE(d.payment().way, till::WayOfPayment::SignedBill);
         QCOMPARE(d.Edit13->text() + d.Edit14->text(), QString("00"));
         // shown again: a fresh start on the cash tab
         d.show();
         QVERIFY(!d.confirmed);
         QCOMPARE(d.PageControl2->currentIndex(), 0);
         QCOMPARE(d.Edit13->text(), QString("10"));
+    }
+
+    // ---- what the customer is charged --------------------------------------
+
+    void discountAsMoney_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("receivable");  // 应收金额 as shown
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("divides evenly") << "200" << "2" << "50" << "350" << "87.5";
+        QTest::newRow("three at 99, 10 off") << "99" << "3" << "10" << "287" << "96.633";
+        QTest::newRow("one at 99, 10 off") << "99" << "1" << "10" << "89" << "89.899";
+        QTest::newRow("59.9, 9.9 off") << "59.9" << "1" << "9.9" << "50" << "83.4725";
+        QTest::newRow("three at 33.33, a cent off") << "33.33" << "3" << "0.01" << "99.98" << "99.99";
+        QTest::newRow("seven at 12.35, 1.1 off") << "12.35" << "7" << "1.1" << "85.35" << "98.7276";
+    }
+    // F6 with a discount in money: the line, the total and the posted sale
+    // all charge exactly the 应收金额 the dialog showed.
+    void discountAsMoney()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, discount);
+        QFETCH(QString, receivable);
+        QFETCH(QString, rate);
+        TillFixture f;
+        execSql(f.shop.main(), "insert into 商品列表 (货号,商品名称,商品类别,尺码规则,颜色组,零售价格,数量) "
+                               "values ('P1','样品','上衣','R','G'," + price + ",0)");
+        f.scan("P1");
+        f.script.onDialog([&](QDialog* d) { TillFixture::type(box(d, "Edit2"), quantity); button(d, "Button1")->click(); });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F8);
+        QString shown, shownRate;
+        f.script.onDialog([&](QDialog* d) {
+            TillFixture::type(box(d, "Edit2"), discount);
+            QTest::keyClick(box(d, "Edit2"), Qt::Key_Return);
+            shown = box(d, "Edit3")->text();
+            shownRate = box(d, "Edit1")->text();
+            QTest::keyClick(box(d, "Edit3"), Qt::Key_Return);
+        });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F6);
+        QCOMPARE(shown, receivable);
+        QCOMPARE(shownRate, rate);
+        QCOMPARE(f.currentLine()[3], receivable);
+        QCOMPARE(f.till->Label27->text(), receivable);
+        f.payCash();
+        QCOMPARE(f.script.texts(), QStringList());
+        QCOMPARE(f.number("select 金额合计 from 销售明细表"), Money::parse(receivable));
+        QCOMPARE(f.number("select 折后金额 from 销售总表"), Money::parse(receivable));
+        QCOMPARE(f.number("select 现金收入 from 销售总表"), Money::parse(receivable));
+    }
+
+    void memberTypeWithoutRate_data()
+    {
+        QTest::addColumn<QString>("typeRow");  // the member's type as stored, if at all
+        QTest::newRow("type without a rate") << "insert into 客户类型 (客户类型) values ('散客')";
+        QTest::newRow("type gone") << "";
+        QTest::newRow("type with rate 0") << "insert into 客户类型 (客户类型,折扣率) values ('散客',0)";
+    }
+    // A member whose type gives no rate leaves the lines (and a discount
+    // given by hand) as they are.
+    void memberTypeWithoutRate()
+    {
+        QFETCH(QString, typeRow);
+        TillFixture f;
+        if (!typeRow.isEmpty()) execSql(f.shop.main(), typeRow);
+        execSql(f.shop.main(), "insert into 零售会员 (手工编码,客户姓名,客户类型,积分,帐户余额) values ('7001','孙八','散客',0,0)");
+        f.scan("C3001");
+        f.script.onDialog([](QDialog* d) { TillFixture::type(box(d, "Edit1"), "80"); button(d, "Button1")->click(); });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F6);
+        f.chooseMember("孙八", "7001");
+        QCOMPARE(f.till->Edit3->text(), QString("7001"));
+        QCOMPARE(f.currentLine(), (QStringList{"1", "80", "80", "80"}));
+        QCOMPARE(f.till->Label27->text(), QString("80"));
+    }
+
+    void displayFollowsEachLine_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("batch discount") << "F7";
+        QTest::newRow("member discount") << "member";
+    }
+    // A discount of every line shows the running total after each line.
+    void displayFollowsEachLine()
+    {
+        QFETCH(QString, how);
+        TillFixture f;
+        f.scan("A1001");
+        f.scan("C3001");
+        QStringList shown;
+        f.till->display = [&shown](const QString& total) { shown << total; };
+        if (how == "F7") {
+            f.script.onDialog([](QDialog* d) { TillFixture::type(box(d, "Edit2"), "90"); button(d, "Button1")->click(); });
+            QTest::keyClick(f.till->Edit1, Qt::Key_F7);
+        } else {
+            f.chooseMember("8001", "8001");  // 金卡: 9 折
+        }
+        QCOMPARE(shown, (QStringList{"145", "135"}));
+        QCOMPARE(f.till->Label27->text(), QString("135"));
+    }
+
+    // A bar code scanned into the quantity box: the number is refused in
+    // plain words, the dialog stays open and the line keeps its quantity.
+    void quantityTooLarge()
+    {
+        try {
+            (void)(Money::fromRaw(std::numeric_limits<qint64>::max()) * Money(2));
+            QSKIP("Money does not refuse an overflow yet");
+        } catch (const MoneyError&) {
+        }
+        TillFixture f;
+        f.scan("X1");
+        // a scanned bar code: the amount cannot be held; a typed number that
+        // cannot be held itself
+        f.script.onDialog([](QDialog* d) {
+            for (const char* typed : {"6901234567892", "999999999999999"}) {
+                TillFixture::type(box(d, "Edit2"), typed);
+                QTest::keyClick(box(d, "Edit2"), Qt::Key_Return);
+                QVERIFY(d->isVisible());
+            }
+            button(d, "Button2")->click();
+        });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F8);
+        QCOMPARE(f.script.messages.size(), 2);
+        QVERIFY2(f.script.texts()[0].contains("6901234567892") && f.script.texts()[0].contains("太大"),
+                 qPrintable(f.script.texts()[0]));
+        QVERIFY2(f.script.texts()[1].contains("999999999999999") && f.script.texts()[1].contains("太大"),
+                 qPrintable(f.script.texts()[1]));
+        QCOMPARE(f.currentLine(), (QStringList{"1", "200", "100", "200"}));
+        QCOMPARE(f.till->Label27->text(), QString("200"));
+    }
+
+    // ---- keyboard and names -------------------------------------------------
+
+    // The size and colour pick by keys: arrows move, Enter chooses.
+    void pickByKeys()
+    {
+        TillFixture f;
+        f.script.onDialog([](QDialog* d) {
+            auto* g = d->findChild<QTableWidget*>("StringGrid1");
+            QTest::keyClick(g, Qt::Key_Down);
+            QTest::keyClick(g, Qt::Key_Right);
+            QTest::keyClick(g, Qt::Key_Return);
+        });
+        QTest::keyClicks(f.till->Edit1, "A1001");
+        QTest::keyClick(f.till->Edit1, Qt::Key_Return);
+        const DataTable t = selectAll(f.shop.temp(), "select * from 销售临时表");
+        QCOMPARE(t.size(), 1);
+        QCOMPARE(t.value(0, "尺码").toString() + t.value(0, "颜色").toString(), QString("M白"));
+    }
+
+    // The form's keys work in every control of the till, one added later too.
+    void formKeysEverywhere()
+    {
+        TillFixture f;
+        auto* later = new QLineEdit(f.till.get());
+        later->show();
+        QList<QWidget*> controls{f.till->Edit3, f.till->Edit7, f.till->ComboBox2, f.till->cb1, f.till->cb2,
+                                 f.till->Button3, f.till->DBGridEh1, later};
+        for (QWidget* w : controls) {
+            f.till->Edit1->setFocus();
+            QTest::keyClick(w, Qt::Key_F4);
+            QVERIFY2(f.till->ComboBox1->hasFocus(), qPrintable(w->objectName()));
+        }
+        // and the space bar never types a blank
+        QTest::keyClick(later, Qt::Key_Space);
+        QCOMPARE(later->text(), QString());
+    }
+
+    // Every box of the till and of its dialogs is named after its label, and
+    // no two boxes of one window share a name.
+    void boxesNamedByTheirLabels()
+    {
+        TillFixture f;
+        QList<QWidget*> windows{f.till.get()};
+        for (QDialog* d : f.till->findChildren<QDialog*>()) windows << d;
+        QStringList tillNames;
+        for (QWidget* w : windows) {
+            QStringList names;
+            for (QWidget* b : w->findChildren<QWidget*>()) {
+                if (!qobject_cast<QLineEdit*>(b) && !qobject_cast<QComboBox*>(b)) continue;
+                if (b->window() != w || qobject_cast<QComboBox*>(b->parentWidget())) continue;
+                QVERIFY2(!b->accessibleName().isEmpty(), qPrintable(w->objectName() + "." + b->objectName()));
+                QVERIFY2(!names.contains(b->accessibleName()), qPrintable(w->objectName() + ": " + b->accessibleName()));
+                names << b->accessibleName();
+            }
+            if (w == f.till.get()) tillNames = names;
+        }
+        QVERIFY(tillNames.contains("商品货号"));
+        QVERIFY(tillNames.contains("会员卡"));
+        QCOMPARE(f.till->FShoukuan_tishi->Edit16->accessibleName(), QString("现金"));
+    }
+
+    // At 1366 x 768 every column of the ticket shows, and the search list
+    // shows the price.
+    void columnsFitTheScreen()
+    {
+        TillFixture f;
+        f.till->setWindowState(Qt::WindowNoState);
+        f.till->resize(1366, 768);
+        QCoreApplication::processEvents();
+        f.scan("A1001");
+        const auto fits = [](QTableView* g, int column) {
+            const int right = g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column);
+            return g->columnWidth(column) > 20 && right <= g->viewport()->width();
+        };
+        for (int c = 0; c < f.till->DBGridEh1->model()->columnCount(); ++c)
+            QVERIFY2(fits(f.till->DBGridEh1, c), qPrintable(QString::number(c)));
+        QTest::keyClicks(f.till->Edit1, "A10");
+        QVERIFY(f.till->DBGridEh2->isVisible());
+        QCoreApplication::processEvents();
+        auto* m = f.till->DBGridEh2->model();
+        int price = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "零售价格") price = c;
+        QVERIFY(fits(f.till->DBGridEh2, price));
+        QCOMPARE(m->index(0, price).data().toString(), QString("50"));
+    }
+
+    // Typing while the articles cannot be read shows the error once.
+    void failingSearchShownOnce()
+    {
+        TillFixture f;
+        Db& db = f.shop.main();
+        db.execRaw("alter table 商品列表 rename to 商品列表_旧");
+        QTest::keyClicks(f.till->Edit1, "A10");
+        QCOMPARE(f.script.messages.size(), 1);
+        db.execRaw("alter table 商品列表_旧 rename to 商品列表");
+        QTest::keyClicks(f.till->Edit1, "0");
+        QCOMPARE(f.till->DBGridEh2->model()->rowCount(), 1);
+        db.execRaw("alter table 商品列表 rename to 商品列表_旧");
+        QTest::keyClicks(f.till->Edit1, "1");
+        QCOMPARE(f.script.messages.size(), 2);
+    }
+
+    // Searches ignore the case of letters on both engines.
+    void searchIgnoresCase()
+    {
+        TillFixture f;
+        QTest::keyClicks(f.till->Edit1, "a100");
+        QCOMPARE(f.till->DBGridEh2->model()->rowCount(), 1);
     }
 };
 
