@@ -1,4 +1,5 @@
 #include "Uxiaoshou_fukuan.h"
+#include "Uxiaoshou_tuihuo.h"
 
 #include <winregistry.h>
 
@@ -7,6 +8,7 @@ namespace sd {
 void registerTillWindows()
 {
     windows::add(QStringLiteral("TFxiaoshou_fukuan"), [](QWidget* p) { return new till::TFxiaoshou_fukuan(p); });
+    windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
 }
 
 }  // namespace sd
