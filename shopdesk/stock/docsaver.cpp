@@ -40,7 +40,7 @@ QString typeName(Document d)
 }
 
 // Every stock posting of a document, applied together in one order: the
-// article totals, then the warehouse rows, then the size rows, each by key.
+// size rows, then the warehouse rows, then the article totals, each by key.
 struct Postings {
     Kind kind;
     QString warehouse;
@@ -59,11 +59,11 @@ struct Postings {
 
     void apply(Db& main) const
     {
-        for (auto it = totals.begin(); it != totals.end(); ++it) postArticleTotal(main, kind, it.key(), it.value());
-        for (const auto& w : warehouses) postWarehouse(main, kind, w.first, warehouse, w.second);
         for (auto it = sizes.begin(); it != sizes.end(); ++it)
             postSize(main, kind, std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()), warehouse,
                      it.value());
+        for (const auto& w : warehouses) postWarehouse(main, kind, w.first, warehouse, w.second);
+        for (auto it = totals.begin(); it != totals.end(); ++it) postArticleTotal(main, kind, it.key(), it.value());
     }
 };
 
@@ -185,23 +185,28 @@ docnumber::Kind numberKind(Document d)
     }
 }
 
-void writeDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& t,
-                   const QString& number, const QString& body)
+Postings postingsOf(const DocumentHeader& h, const QVector<Line>& lines)
+{
+    Postings p{postingKind(h.kind), h.warehouse, {}, {}, {}};
+    for (const Line& l : lines) {
+        p.addLine(l);
+        for (const SizeQuantity& s : l.sizes) p.addSize(l.articleId, s);
+    }
+    return p;
+}
+
+// Header and detail rows under one number.
+void writeRows(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& t,
+               const QString& number, const QString& body)
 {
     if (h.kind == Document::Wholesale) insertWholesaleHeader(main, h, number, body, t);
-    else if (h.kind != Document::CustomerReturn) insertPurchaseHeader(main, h, number, body);
-    Postings p{postingKind(h.kind), h.warehouse, {}, {}, {}};
+    else insertPurchaseHeader(main, h, number, body);
     Query detail(main);
     for (const Line& l : lines) {
-        if (h.kind != Document::CustomerReturn) insertLineDetail(detail, h, number, l);
-        p.addLine(l);
-        for (const SizeQuantity& s : l.sizes) {
-            p.addSize(l.articleId, s);
-            if (h.kind == Document::Wholesale) insertSaleDetail(detail, h, number, l, s, t);
-        }
+        insertLineDetail(detail, h, number, l);
+        if (h.kind == Document::Wholesale)
+            for (const SizeQuantity& s : l.sizes) insertSaleDetail(detail, h, number, l, s, t);
     }
-    p.apply(main);
-    updateBalance(main, h);
 }
 
 }  // namespace
@@ -210,14 +215,16 @@ QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lin
 {
     const QDateTime t = now.addMSecs(-now.time().msec());  // whole seconds, the same on every row
     QString number;
+    // Stock first, then the balance, then the number with the rows, so that
+    // the number is held only for the last statements.
     Transaction tx(main);
-    if (h.kind == Document::CustomerReturn) {
-        writeDocument(main, h, lines, t, QString(), QString());
-    } else {
+    postingsOf(h, lines).apply(main);
+    updateBalance(main, h);
+    if (h.kind != Document::CustomerReturn) {
         const docnumber::Kind k = numberKind(h.kind);
         docnumber::saveWithNumber(main, k, h.date, [&](const QString& body) {
             number = docnumber::prefix(k) + body;
-            writeDocument(main, h, lines, t, number, body);
+            writeRows(main, h, lines, t, number, body);
         });
     }
     tx.commit();

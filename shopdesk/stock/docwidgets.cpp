@@ -105,7 +105,7 @@ void LinesGrid::reload(Db& temp)
             auto* item = new QTableWidgetItem(numbers.contains(fields_[c]) ? Money::fromVariant(v).toString() : v.toString());
             item->setData(Qt::UserRole, code);
             Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (priceChanged_ && fields_[c] == QLatin1String("单价")) f |= Qt::ItemIsEditable;
+            if (priceChanged_ && fields_[c] == QStringLiteral("单价")) f |= Qt::ItemIsEditable;
             item->setFlags(f);
             setItem(r, c, item);
         }
@@ -126,7 +126,7 @@ void LinesGrid::setPriceEditable(std::function<std::pair<QString, QString>(const
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (loading_ || fields_.value(item->column()) != QLatin1String("单价")) return;
+        if (loading_ || fields_.value(item->column()) != QStringLiteral("单价")) return;
         const auto [price, amount] = priceChanged_(item->data(Qt::UserRole).toString(), item->text());
         loading_ = true;
         item->setText(price);
