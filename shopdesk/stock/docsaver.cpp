@@ -3,9 +3,7 @@
 #include "docnumber.h"
 #include "stockposting.h"
 
-#include <algorithm>
 #include <dates.h>
-#include <tuple>
 
 namespace sd::stock {
 
@@ -38,34 +36,6 @@ QString typeName(Document d)
     }
     return {};
 }
-
-// Every stock posting of a document, applied together in one order: the
-// size rows, then the warehouse rows, then the article totals, each by key.
-struct Postings {
-    Kind kind;
-    QString warehouse;
-    QMap<qint64, Money> totals;
-    QMap<qint64, std::pair<ArticleLine, Money>> warehouses;
-    QMap<std::tuple<qint64, QString, QString>, Money> sizes;
-
-    void addLine(const Line& l)
-    {
-        totals[l.articleId] += l.quantity;
-        auto& w = warehouses[l.articleId];
-        w.first = {l.articleId, l.name, l.number};  // the last line's name and number, as posted line by line
-        w.second += l.quantity;
-    }
-    void addSize(qint64 article, const SizeQuantity& s) { sizes[{article, s.size, s.colour}] += s.quantity; }
-
-    void apply(Db& main) const
-    {
-        for (auto it = sizes.begin(); it != sizes.end(); ++it)
-            postSize(main, kind, std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()), warehouse,
-                     it.value());
-        for (const auto& w : warehouses) postWarehouse(main, kind, w.first, warehouse, w.second);
-        for (auto it = totals.begin(); it != totals.end(); ++it) postArticleTotal(main, kind, it.key(), it.value());
-    }
-};
 
 void insertPurchaseHeader(Db& main, const DocumentHeader& h, const QString& number, const QString& body)
 {
@@ -185,12 +155,13 @@ docnumber::Kind numberKind(Document d)
     }
 }
 
-Postings postingsOf(const DocumentHeader& h, const QVector<Line>& lines)
+PostingBatch postingsOf(const DocumentHeader& h, const QVector<Line>& lines)
 {
-    Postings p{postingKind(h.kind), h.warehouse, {}, {}, {}};
+    PostingBatch p(postingKind(h.kind));
     for (const Line& l : lines) {
-        p.addLine(l);
-        for (const SizeQuantity& s : l.sizes) p.addSize(l.articleId, s);
+        p.addArticleTotal(l.articleId, l.quantity);
+        p.addWarehouse({l.articleId, l.name, l.number}, h.warehouse, l.quantity);
+        for (const SizeQuantity& s : l.sizes) p.addSize(l.articleId, s.size, s.colour, h.warehouse, s.quantity);
     }
     return p;
 }
@@ -214,20 +185,21 @@ void writeRows(Db& main, const DocumentHeader& h, const QVector<Line>& lines, co
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now)
 {
     const QDateTime t = now.addMSecs(-now.time().msec());  // whole seconds, the same on every row
+    const PostingBatch postings = postingsOf(h, lines);
     QString number;
     // Stock first, then the balance, then the number with the rows, so that
-    // the number is held only for the last statements.
-    Transaction tx(main);
-    postingsOf(h, lines).apply(main);
-    updateBalance(main, h);
-    if (h.kind != Document::CustomerReturn) {
+    // the number is held only for the last statements. A document the
+    // database aborted to break a deadlock runs again whole.
+    runDocument(main, [&] {
+        postings.apply(main);
+        updateBalance(main, h);
+        if (h.kind == Document::CustomerReturn) return;
         const docnumber::Kind k = numberKind(h.kind);
         docnumber::saveWithNumber(main, k, h.date, [&](const QString& body) {
             number = docnumber::prefix(k) + body;
             writeRows(main, h, lines, t, number, body);
         });
-    }
-    tx.commit();
+    });
     return number;
 }
 
