@@ -3,12 +3,9 @@
 // the same moment, with their lines in different orders. Every document must
 // be saved, and the three stock levels and the balances must add up exactly.
 #include <QtTest>
-#include <barrier>
 #include <docsaver.h>
-#include <mutex>
 #include <sale.h>
 #include <testsupport.h>
-#include <thread>
 
 using namespace sd;
 
@@ -101,27 +98,8 @@ private slots:
               "insert into 批发客户资料 (客户名称,我方应收金额) values ('客户甲',0)"})
             execSql(shop.main(), QString::fromUtf8(sql));
 
-        std::barrier roundStart(Workstations);
-        std::mutex failuresLock;
-        QStringList failures;
-        std::vector<std::thread> threads;
-        for (int w = 0; w < Workstations; ++w) {
-            threads.emplace_back([&, w] {
-                try {
-                    auto db = shop.openAnotherMain();  // a connection belongs to its thread
-                    for (int r = 0; r < Rounds; ++r) {
-                        roundStart.arrive_and_wait();
-                        save(*db, docOf(r, w), w);
-                    }
-                } catch (const std::exception& e) {
-                    const auto* dbe = dynamic_cast<const DbError*>(&e);
-                    std::lock_guard<std::mutex> g(failuresLock);
-                    failures << QString("workstation %1: %2").arg(w).arg(dbe ? dbe->text : QString(e.what()));
-                    roundStart.arrive_and_drop();
-                }
-            });
-        }
-        for (auto& t : threads) t.join();
+        const QStringList failures =
+            shop.runWorkstations(Workstations, Rounds, [](Db& db, int r, int w) { save(db, docOf(r, w), w); });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
         int count[4] = {};

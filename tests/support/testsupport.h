@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <Udm.h>
 #include <db.h>
+#include <functional>
 #include <memory>
 #include <ui.h>
 
@@ -40,6 +41,11 @@ public:
     QString pgDatabase() const { return pgDb_; }
     // Opens a second, independent connection to the same main database.
     std::unique_ptr<Db> openAnotherMain();
+    // Runs `work` on several workstations at once: one thread and one main
+    // connection each, `rounds` rounds that every workstation starts together.
+    // Returns what went wrong, one line per failed workstation.
+    QStringList runWorkstations(int workstations, int rounds,
+                                const std::function<void(Db& db, int round, int workstation)>& work);
 
     // Values of a one-column, one-row select (for assertions).
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
