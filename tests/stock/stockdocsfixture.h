@@ -116,19 +116,7 @@ public:
         });
     }
 
-    static void type(QLineEdit* box, const QString& text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(box, char(c.unicode()));
-            } else {  // as the input method hands it over
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(box, &press);
-            }
-        }
-    }
+    static void type(QLineEdit* box, const QString& text) { typeInto(box, text); }
     static void choose(QComboBox* box, const QString& text)
     {
         if (box->isEditable()) box->setEditText(text);

@@ -1,6 +1,9 @@
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QAtomicInt>
+#include <QKeyEvent>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -164,6 +167,20 @@ QStringList Shop::runWorkstations(int workstations, int rounds,
     }
     for (auto& t : threads) t.join();
     return failures;
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(box, char(c.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+    }
 }
 
 QVariant Shop::scalar(const QString& sql, const QVariantMap& params)

@@ -5,6 +5,7 @@
 // per registration). The PostgreSQL server is the throwaway one that
 // scripts/test.sh starts; it is found through SHOPDESK_TEST_PGHOST,
 // SHOPDESK_TEST_PGPORT, SHOPDESK_TEST_PGUSER and SHOPDESK_TEST_PGPASSWORD.
+#include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
 #include <Udm.h>
@@ -55,6 +56,10 @@ private:
     QString pgDb_;
     std::unique_ptr<TDM> dm_;
 };
+
+// Replaces a box's text by typing, as a user does (Chinese text as the
+// input method hands it over).
+void typeInto(QLineEdit* box, const QString& text);
 
 // Skips the test when it needs PostgreSQL and no server is configured.
 #define SD_REQUIRE_ENGINE()                                                                  \
