@@ -7,22 +7,12 @@
 #include <QVBoxLayout>
 #include <Udm.h>
 #include <db.h>
+#include <scratchlines.h>
 #include <ui.h>
 
 namespace sd::till {
 
 namespace {
-QStringList column(Db& db, const QString& sql, const QString& param, const QString& value, const QString& field)
-{
-    QStringList out;
-    Query q(db);
-    q.setSql(sql);
-    q.bind(param, value);
-    q.open();
-    for (; !q.eof(); q.next()) out << q.str(field);
-    return out;
-}
-
 QTableWidgetItem* cell(const QString& text, bool fixed)
 {
     auto* item = new QTableWidgetItem(text);
@@ -60,10 +50,8 @@ void TFshangpin_xuanze::showEvent(QShowEvent* e)
     StringGrid1->clear();
     ui::guarded([&] {
         Db& main = DM->ADOConnection1();
-        const QStringList sizes = column(main, QStringLiteral("select 尺码 from 商品尺码 where 尺码规则=:尺码规则"),
-                                         QStringLiteral("尺码规则"), sizeRule, QStringLiteral("尺码"));
-        const QStringList colours = column(main, QStringLiteral("select 颜色 from 颜色列表 where 颜色组=:颜色组"),
-                                           QStringLiteral("颜色组"), colourGroup, QStringLiteral("颜色"));
+        const QStringList sizes = stock::sizesOf(main, sizeRule);
+        const QStringList colours = stock::coloursOf(main, colourGroup);
         // The stock of the article in the warehouse, by size and colour.
         QMap<QPair<QString, QString>, QString> stock;
         Query q(main);

@@ -1,5 +1,6 @@
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
+#include "Uxiaoshou_tuihuo.h"
 
 #include <winregistry.h>
 
@@ -9,6 +10,7 @@ void registerTillWindows()
 {
     windows::add(QStringLiteral("TFxiaoshou_fukuan"), [](QWidget* p) { return new till::TFxiaoshou_fukuan(p); });
     windows::add(QStringLiteral("TFxiaoshou_chaxun"), [](QWidget* p) { return new till::TFxiaoshou_chaxun(p); });
+    windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
 }
 
 }  // namespace sd

@@ -2,14 +2,11 @@
 // same moment that post to the same article, size, colour and warehouse.
 // No posting may be lost and no document number given out twice.
 #include <QtTest>
-#include <barrier>
 #include <dates.h>
 #include <docnumber.h>
-#include <mutex>
 #include <sale.h>
 #include <stockposting.h>
 #include <testsupport.h>
-#include <thread>
 
 using namespace sd;
 
@@ -172,27 +169,8 @@ private slots:
         test::Shop shop;
         shop.main().execRaw("insert into 商品列表 (id,货号,商品名称,数量) values (1,'A01','衬衫',0)");
 
-        std::barrier roundStart(Workstations);
-        std::mutex failuresLock;
-        QStringList failures;
-        std::vector<std::thread> threads;
-        for (int w = 0; w < Workstations; ++w) {
-            threads.emplace_back([&, w] {
-                try {
-                    auto db = shop.openAnotherMain();  // a connection belongs to its thread
-                    for (int r = 0; r < Rounds; ++r) {
-                        roundStart.arrive_and_wait();
-                        saveDocument(*db, r, w);
-                    }
-                } catch (const std::exception& e) {
-                    const auto* dbe = dynamic_cast<const DbError*>(&e);
-                    std::lock_guard<std::mutex> g(failuresLock);
-                    failures << QString("workstation %1: %2").arg(w).arg(dbe ? dbe->text : QString(e.what()));
-                    roundStart.arrive_and_drop();
-                }
-            });
-        }
-        for (auto& t : threads) t.join();
+        const QStringList failures =
+            shop.runWorkstations(Workstations, Rounds, [](Db& db, int r, int w) { saveDocument(db, r, w); });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
         // Workstation w posts w+1 pieces per document.
@@ -235,24 +213,9 @@ private slots:
             main.execRaw(QString("insert into 商品列表 (id,货号,商品名称,数量) values (%1,'A%1','商品%1',0)").arg(a));
         main.execRaw("insert into 零售会员 (手工编码,客户姓名,帐户余额,积分) values ('M001','张三',1000,0)");
 
-        std::barrier start(Tills + BackOffice);
-        std::mutex failuresLock;
-        QStringList failures;
-        std::vector<std::thread> threads;
-        for (int w = 0; w < Tills + BackOffice; ++w) {
-            threads.emplace_back([&, w] {
-                try {
-                    auto db = shop.openAnotherMain();
-                    start.arrive_and_wait();
-                    for (int d = 0; d < Documents; ++d) w < Tills ? postRetailSale(*db, w) : postReceipt(*db, w);
-                } catch (const std::exception& e) {
-                    const auto* dbe = dynamic_cast<const DbError*>(&e);
-                    std::lock_guard<std::mutex> g(failuresLock);
-                    failures << QString("workstation %1: %2").arg(w).arg(dbe ? dbe->text : QString(e.what()));
-                }
-            });
-        }
-        for (auto& t : threads) t.join();
+        const QStringList failures = shop.runWorkstations(Tills + BackOffice, 1, [](Db& db, int, int w) {
+            for (int d = 0; d < Documents; ++d) w < Tills ? postRetailSale(db, w) : postReceipt(db, w);
+        });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
         const int sales = Tills * Documents, receipts = BackOffice * Documents;

@@ -1,10 +1,16 @@
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QAtomicInt>
+#include <QKeyEvent>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <barrier>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <install.h>
 #include <paths.h>
 #include <winregistry.h>
@@ -134,6 +140,47 @@ std::unique_ptr<Db> Shop::openAnotherMain()
     if (usePostgres()) db->openPostgres(pgServer(pgDb_));
     else db->openExistingSqlite(file(QStringLiteral("data.db")));
     return db;
+}
+
+QStringList Shop::runWorkstations(int workstations, int rounds,
+                                  const std::function<void(Db& db, int round, int workstation)>& work)
+{
+    std::barrier roundStart(workstations);
+    std::mutex failuresLock;
+    QStringList failures;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workstations; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                auto db = openAnotherMain();  // a connection belongs to its thread
+                for (int r = 0; r < rounds; ++r) {
+                    roundStart.arrive_and_wait();
+                    work(*db, r, w);
+                }
+            } catch (const std::exception& e) {
+                const auto* dbe = dynamic_cast<const DbError*>(&e);
+                std::lock_guard<std::mutex> g(failuresLock);
+                failures << QStringLiteral("workstation %1: %2").arg(w).arg(dbe ? dbe->text : QString::fromStdString(e.what()));
+                roundStart.arrive_and_drop();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    return failures;
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(box, char(c.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+    }
 }
 
 QVariant Shop::scalar(const QString& sql, const QVariantMap& params)

@@ -5,10 +5,12 @@
 // per registration). The PostgreSQL server is the throwaway one that
 // scripts/test.sh starts; it is found through SHOPDESK_TEST_PGHOST,
 // SHOPDESK_TEST_PGPORT, SHOPDESK_TEST_PGUSER and SHOPDESK_TEST_PGPASSWORD.
+#include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
 #include <Udm.h>
 #include <db.h>
+#include <functional>
 #include <memory>
 #include <ui.h>
 
@@ -40,6 +42,11 @@ public:
     QString pgDatabase() const { return pgDb_; }
     // Opens a second, independent connection to the same main database.
     std::unique_ptr<Db> openAnotherMain();
+    // Runs `work` on several workstations at once: one thread and one main
+    // connection each, `rounds` rounds that every workstation starts together.
+    // Returns what went wrong, one line per failed workstation.
+    QStringList runWorkstations(int workstations, int rounds,
+                                const std::function<void(Db& db, int round, int workstation)>& work);
 
     // Values of a one-column, one-row select (for assertions).
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
@@ -49,6 +56,10 @@ private:
     QString pgDb_;
     std::unique_ptr<TDM> dm_;
 };
+
+// Replaces a box's text by typing, as a user does (Chinese text as the
+// input method hands it over).
+void typeInto(QLineEdit* box, const QString& text);
 
 // Skips the test when it needs PostgreSQL and no server is configured.
 #define SD_REQUIRE_ENGINE()                                                                  \

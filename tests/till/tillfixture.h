@@ -135,19 +135,7 @@ public:
 
     // Replaces a box's text by typing, as a cashier does (Chinese text as the
     // input method hands it over).
-    static void type(QLineEdit* box, const QString& text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(box, char(c.unicode()));
-            } else {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(box, &press);
-            }
-        }
-    }
+    static void type(QLineEdit* box, const QString& text) { typeInto(box, text); }
 
     int lines() { return selectAll(shop.temp(), QStringLiteral("select * from 销售临时表")).size(); }
     // Quantity, price, rate and amount of the till's current line, as shown.
