@@ -1,11 +1,21 @@
 #pragma once
-// Windows-style INI files in the GBK code page: kf.ini, sz.ini, tsyq.ini.
+// Windows-style INI files: kf.ini, sz.ini, tsyq.ini.
 //
 // Every read names a section, one key and a default; the value comes back with
 // the blanks around it dropped, or the default when the section or key is
 // missing. Every write goes to disk at once (like WritePrivateProfileString),
 // keeping all other lines of the file as they were. Section and key names
 // compare without regard to ASCII letter case, as on Windows.
+//
+// The files are GBK as Windows tools write them, but an editor may have saved
+// one as UTF-8 (with or without a byte-order mark) or as UTF-16 with a
+// byte-order mark. The encoding is taken from the file: a byte-order mark
+// names it; otherwise text that is valid UTF-8 and not plain ASCII is UTF-8;
+// anything else is GBK. A write keeps the file's encoding; a new file is GBK.
+//
+// A settings file is small. One beyond MaxSettingsFileSize is refused with
+// an IniError naming it, instead of being parsed over and over.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -18,22 +28,52 @@ public:
     QString text;
 };
 
+inline constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
+
+// The bytes of a settings or skin file: empty when the file is missing or
+// unreadable; IniError when it is larger than MaxSettingsFileSize.
+QByteArray readSettingsFile(const QString& path);
+
 class IniFile {
 public:
-    explicit IniFile(QString path);
+    enum class Encoding { Gbk, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom };
+    // OwnerOnly: the file holds a secret; every write leaves it readable and
+    // writable by its owner only, whatever the umask. Other files are created
+    // owner-writable and readable by all, and keep their permissions after.
+    enum class Access { Shared, OwnerOnly };
+
+    explicit IniFile(QString path, Access access = Access::Shared);
 
     QString path() const { return path_; }
+    // Throws IniError only for a file that is too large.
     QString readString(const QString& section, const QString& key, const QString& def) const;
-    // Throws IniError when the file cannot be written.
+    // Throws IniError when the file cannot be written, or when the value
+    // holds characters that the file's encoding cannot store (nothing is
+    // written then).
     void writeString(const QString& section, const QString& key, const QString& value);
+
+    // The encoding of the file as it is on disk (Gbk when it is missing).
+    Encoding encoding() const;
+    // Whether text survives being written in this file's encoding.
+    bool canStore(const QString& text) const;
 
     // GBK helpers, shared with everything that reads or writes ANSI text.
     static QString fromGbk(const QByteArray& bytes);
     static QByteArray toGbk(const QString& text);
+    static bool fitsGbk(const QString& text);  // toGbk loses nothing
+
+    static Encoding detect(const QByteArray& bytes);
+    static QString decode(const QByteArray& bytes, Encoding e);
+    static QByteArray encode(const QString& text, Encoding e);
 
 private:
-    QStringList readLines() const;
+    struct Content {
+        QStringList lines;
+        Encoding encoding = Encoding::Gbk;
+    };
+    Content load() const;
     QString path_;
+    Access access_;
 };
 
 }  // namespace sd

@@ -5,6 +5,11 @@
 // Base64 without its alphabet and without padding) and each value is written
 // as the character ScrambleOffset + value. With the offset '?' the 64
 // characters run from '?' to '~': all printable, none of them ';' or '='.
+//
+// This is no encryption. Anyone who can read kf.ini can reverse it with the
+// function below; it only keeps the password from being read at a glance.
+// The protection is the file's permission: kf.ini is readable by its owner
+// only (see kfini.h).
 #include <QByteArray>
 
 namespace sd {

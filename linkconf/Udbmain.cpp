@@ -7,16 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <inifile.h>
+#include <kfini.h>
 #include <paths.h>
-#include <scramble.h>
 #include <ui.h>
 
 namespace sd {
 
 namespace {
 QString kfIni() { return Paths::programFile(QStringLiteral("kf.ini")); }
-const QString Key = QStringLiteral("值");
 }  // namespace
 
 Tmain::Tmain(QWidget* parent) : QDialog(parent)
@@ -71,13 +69,13 @@ Tmain::Tmain(QWidget* parent) : QDialog(parent)
 
 void Tmain::FormShow()
 {
-    const IniFile kf(kfIni());
-    const QString def = QStringLiteral("default");
-    Edit1->setText(kf.readString(QStringLiteral("服务器"), Key, def));
-    Edit4->setText(kf.readString(QStringLiteral("数据库名"), Key, def));
-    Edit2->setText(kf.readString(QStringLiteral("用户名"), Key, def));
-    const QByteArray scrambled = IniFile::toGbk(kf.readString(QStringLiteral("密码"), Key, def));
-    Edit3->setText(IniFile::fromGbk(UnscramblePassword(scrambled)));
+    ui::guarded([this] {
+        const KfIni::Connection c = KfIni(kfIni()).connection();
+        Edit1->setText(c.server);
+        Edit4->setText(c.database);
+        Edit2->setText(c.user);
+        Edit3->setText(c.password);
+    }, this);
 }
 
 void Tmain::Button1Click()
@@ -94,11 +92,7 @@ void Tmain::Button1Click()
 void Tmain::Button2Click()
 {
     ui::guarded([this] {
-        IniFile kf(kfIni());
-        kf.writeString(QStringLiteral("服务器"), Key, Edit1->text());
-        kf.writeString(QStringLiteral("数据库名"), Key, Edit4->text());
-        kf.writeString(QStringLiteral("用户名"), Key, Edit2->text());
-        kf.writeString(QStringLiteral("密码"), Key, IniFile::fromGbk(ScramblePassword(IniFile::toGbk(Edit3->text()))));
+        KfIni(kfIni()).setConnection({Edit1->text(), Edit4->text(), Edit2->text(), Edit3->text()});
         ui::showMessage(QStringLiteral("数据库保存成功！！"), this);
     }, this);
 }

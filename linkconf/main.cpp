@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <application.h>
-#include <QFile>
+#include <inifile.h>
 #include <paths.h>
 #include <ui.h>
 
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
 {
     sd::Application app(argc, argv);
     sd::ui::setApplicationTitle(QStringLiteral("数据库连接设置"));
-    QFile skin(sd::Paths::programFile(QStringLiteral("skin.skn")));
-    if (skin.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    sd::ui::guarded([&app] {
+        app.setStyleSheet(QString::fromUtf8(sd::readSettingsFile(sd::Paths::programFile(QStringLiteral("skin.skn")))));
+    });
     sd::Tmain dialog;
     dialog.show();
     return app.exec();

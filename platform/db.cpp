@@ -4,6 +4,8 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -15,22 +17,51 @@ QAtomicInt connectionCounter;
 
 QString nextConnectionName() { return QStringLiteral("sd_conn_%1").arg(connectionCounter.fetchAndAddRelaxed(1)); }
 
-DbError errorOf(const QSqlError& e, const QString& statement)
+QString detailOf(const QSqlError& e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
     if (text.isEmpty()) text = e.driverText().trimmed();
-    return DbError(text, e.nativeErrorCode(), statement);
+    return text;
+}
+
+// SQLSTATEs of a connection the server has ended or that is broken.
+bool isLostState(const QString& code)
+{
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+           || code == QLatin1String("57P03");
+}
+
+int g_defaultWaitLimit = 30;
+
+QString withDetail(const QString& text, const QString& detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral("\n（") + detail + QStringLiteral("）");
+}
+
+bool isSelect(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
 bool isParamChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.unicode() >= 0x80; }
 
 }  // namespace
 
-DbError::DbError(const QString& message, QString code, QString stmt)
+DbError::DbError(const QString& message, QString code, QString stmt, Cause c)
     : std::runtime_error(message.toStdString()), text(message), nativeCode(std::move(code)),
-      statement(std::move(stmt))
+      statement(std::move(stmt)), cause(c)
 {
+}
+
+QString connectionLostText() { return QStringLiteral("与数据库的连接已断开，请检查网络或数据库服务器后重试。"); }
+
+QString timeoutText(int seconds)
+{
+    return QStringLiteral("数据库在 %1 秒内没有完成这个操作（可能别的电脑正在修改同样的数据，或者数据库服务器太忙），"
+                          "操作已取消，请稍后重试。")
+        .arg(seconds);
 }
 
 bool DbError::isUniqueViolation() const
@@ -64,9 +95,29 @@ PgParams PgParams::fromServer(const QString& server, const QString& database, co
 
 Db::~Db() { close(); }
 
-void Db::throwLast(const QString& what) { throw errorOf(db_.lastError(), what); }
+void Db::setDefaultWaitLimit(int seconds) { g_defaultWaitLimit = seconds > 0 ? seconds : 30; }
+int Db::defaultWaitLimit() { return g_defaultWaitLimit; }
 
-void Db::openSqlite(const QString& file)
+void Db::setWaitLimit(int seconds)
+{
+    waitLimit_ = seconds;
+    if (isOpen()) applySessionSettings();
+}
+
+void Db::applySessionSettings()
+{
+    const int ms = waitLimit() * 1000;
+    if (kind_ == DbKind::Sql) {
+        execRaw(QStringLiteral("set statement_timeout = %1").arg(ms));
+        execRaw(QStringLiteral("set lock_timeout = %1").arg(ms));
+    } else {
+        execRaw(QStringLiteral("pragma busy_timeout = %1").arg(ms));
+        execRaw(QStringLiteral("pragma journal_mode=WAL"));
+        execRaw(QStringLiteral("pragma synchronous=FULL"));
+    }
+}
+
+void Db::openSqliteFile(const QString& file)
 {
     close();
     name_ = nextConnectionName();
@@ -74,18 +125,41 @@ void Db::openSqlite(const QString& file)
     kind_ = DbKind::Access;
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(file);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-    if (!db_.open()) throwLast(file);
-    execRaw(QStringLiteral("pragma journal_mode=WAL"));
-    execRaw(QStringLiteral("pragma synchronous=FULL"));
+    if (!db_.open()) {
+        const DbError e = failure(db_.lastError(), file);
+        close();
+        throw e;
+    }
 }
 
-void Db::openExistingSqlite(const QString& file)
+void Db::openSqlite(const QString& file)
 {
-    if (!QFile::exists(file)) throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(file));
-    openSqlite(file);
-    // A file that is no database fails at its first read.
-    execRaw(QStringLiteral("select count(*) from sqlite_master"));
+    openSqliteFile(file);
+    applySessionSettings();
+}
+
+void Db::openExistingSqlite(const QString& file, const QStringList& requiredTables)
+{
+    const QString shown = QFileInfo(file).absoluteFilePath();
+    if (!QFile::exists(file)) throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown));
+    // Look before writing anything: a file that is no database, or another
+    // program's, must not be turned into one of ours.
+    try {
+        openSqliteFile(file);
+        QSet<QString> tables;
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'")))
+            throw failure(q.lastError(), file);
+        while (q.next()) tables.insert(q.value(0).toString().toLower());
+        for (const QString& t : requiredTables)
+            if (!tables.contains(t.toLower()))
+                throw DbError(QStringLiteral("其中没有本系统的表“%1”：它是空文件或别的程序的数据库。请检查这个文件，"
+                                             "或用安装程序 shopdesk-setup 建立新的安装").arg(t));
+        applySessionSettings();
+    } catch (const DbError& e) {
+        close();
+        throw DbError(QStringLiteral("无法使用数据库文件“%1”：%2。").arg(shown, e.text), e.nativeCode);
+    }
 }
 
 void Db::openPostgres(const PgParams& p)
@@ -99,30 +173,115 @@ void Db::openPostgres(const PgParams& p)
     db_.setDatabaseName(p.database);
     db_.setUserName(p.user);
     db_.setPassword(p.password);
-    db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    // Keepalives notice a server that has gone away while a statement waits.
+    db_.setConnectOptions(
+        QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3"));
     if (!db_.open()) {
-        const DbError e = errorOf(db_.lastError(), QString());
+        const DbError e(detailOf(db_.lastError()), db_.lastError().nativeErrorCode());
         close();
         throw e;
     }
+    applySessionSettings();
 }
 
 void Db::close()
 {
     if (name_.isEmpty()) return;
+    prepared_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
     txDepth_ = 0;
+    broken_ = false;
 }
 
 bool Db::isOpen() const { return !name_.isEmpty() && db_.isOpen(); }
 
-void Db::execRaw(const QString& sql)
+bool Db::probeAlive()
 {
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw errorOf(q.lastError(), sql);
+    if (q.exec(QStringLiteral("select 1"))) return true;
+    // Inside a failed transaction the server still answers, with a state.
+    const QString code = q.lastError().nativeErrorCode();
+    return !code.isEmpty() && !isLostState(code);
+}
+
+DbError Db::failure(const QSqlError& e, const QString& statement)
+{
+    const QString detail = detailOf(e);
+    const QString code = e.nativeErrorCode();
+    if (kind_ == DbKind::Sql) {
+        if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
+            return DbError(withDetail(timeoutText(waitLimit()), detail), code, statement, DbError::Cause::Timeout);
+        if (broken_ || isLostState(code) || (code.isEmpty() && !probeAlive())) {
+            broken_ = true;
+            return DbError(withDetail(connectionLostText(), detail), code, statement, DbError::Cause::ConnectionLost);
+        }
+    } else if ((code.toInt() & 0xFF) == 5) {  // SQLITE_BUSY: another connection holds the lock
+        return DbError(withDetail(timeoutText(waitLimit()), detail), code, statement, DbError::Cause::Timeout);
+    }
+    if (detail.isEmpty())
+        return DbError(QStringLiteral("数据库操作失败，数据库没有说明原因（代码 %1）。").arg(code.isEmpty() ? QStringLiteral("无") : code),
+                       code, statement);
+    return DbError(detail, code, statement);
+}
+
+void Db::reconnect()
+{
+    prepared_.clear();
+    db_.close();
+    if (!db_.open())
+        throw DbError(withDetail(connectionLostText() + QStringLiteral("重新连接也没有成功。"), detailOf(db_.lastError())),
+                      db_.lastError().nativeErrorCode(), QString(), DbError::Cause::ConnectionLost);
+    broken_ = false;
+    txDepth_ = 0;
+    applySessionSettings();
+}
+
+void Db::beforeStatement()
+{
+    if (!broken_) return;
+    // A transaction on a dead connection is lost: the server has rolled it
+    // back. Its remaining statements fail; the next transaction reconnects.
+    if (txDepth_ > 0)
+        throw DbError(connectionLostText() + QStringLiteral("这一笔没有保存。"), QString(), QString(),
+                      DbError::Cause::ConnectionLost);
+    reconnect();
+}
+
+namespace {
+std::shared_ptr<QSqlQuery> newQuery(QSqlDatabase& db, DbKind kind)
+{
+    auto q = std::make_shared<QSqlQuery>(db);
+    // PostgreSQL hands a forward-only result over row by row, and the next
+    // statement on the connection would throw the unread rows away: a loop
+    // running statements while it reads would end early without a word.
+    // Results there are read whole; SQLite steps each statement on its own.
+    q->setForwardOnly(kind != DbKind::Sql);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+}  // namespace
+
+std::shared_ptr<QSqlQuery> Db::prepared(const QString& text, const QString& statement)
+{
+    // Enough for every statement the program has; text built at run time
+    // beyond it is prepared each time.
+    constexpr qsizetype MaxPrepared = 500;
+    const auto it = prepared_.constFind(text);
+    if (it != prepared_.cend() && it->use_count() == 1) return *it;
+    auto q = newQuery(db_, kind_);
+    if (!q->prepare(text)) throw failure(q->lastError(), statement);
+    if (it == prepared_.cend() && prepared_.size() < MaxPrepared) prepared_.insert(text, q);
+    return q;
+}
+
+void Db::execRaw(const QString& sql)
+{
+    beforeStatement();
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) throw failure(q.lastError(), sql);
 }
 
 void Db::execScript(const QString& script)
@@ -152,6 +311,7 @@ void Db::begin()
 void Db::commit()
 {
     if (txDepth_ <= 0) return;
+    beforeStatement();  // never "commits" on a new connection what the old one lost
     --txDepth_;
     if (txDepth_ == 0)
         execRaw(QStringLiteral("commit"));
@@ -163,6 +323,7 @@ void Db::rollback()
 {
     if (txDepth_ <= 0) return;
     --txDepth_;
+    if (broken_) return;  // the server has rolled back already
     if (txDepth_ == 0) {
         execRaw(QStringLiteral("rollback"));
     } else {
@@ -210,7 +371,7 @@ QVariant DataTable::value(int row, const QString& name) const
 // ---------------------------------------------------------------- Query
 
 Query::Query(Db& db) : db_(db) {}
-Query::~Query() = default;
+Query::~Query() { close(); }
 
 QString Query::rewrite(const QString& sql, QStringList* names)
 {
@@ -270,6 +431,8 @@ Query& Query::bind(const QString& name, const QVariant& value)
         if (value.typeId() == QMetaType::fromType<Money>().id()) return bind(name, value.value<Money>());
         break;
     }
+    if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+        throw DbError(QStringLiteral("输入的文字中有不可见的空字符（NUL），不能保存。请删去这个字符后重试。"), QString(), sql_);
     params_[name.toLower()] = v;
     return *this;
 }
@@ -289,33 +452,42 @@ Query& Query::bindNull(const QString& name)
 void Query::prepareAndRun()
 {
     close();
+    db_.beforeStatement();
     QStringList names;
     const QString text = rewrite(sql_, &names);
-    q_ = std::make_unique<QSqlQuery>(db_.handle());
-    q_->setForwardOnly(true);
-    q_->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (names.isEmpty()) {
         // Nothing to bind: run the text as it is (PostgreSQL cannot prepare DDL).
-        if (!q_->exec(text)) throw errorOf(q_->lastError(), sql_);
+        q_ = newQuery(db_.handle(), db_.kind());
+        if (!q_->exec(text)) throw db_.failure(q_->lastError(), sql_);
         return;
     }
-    if (!q_->prepare(text)) throw errorOf(q_->lastError(), sql_);
+    QVariantList values;
     for (const QString& n : names) {
         const auto it = params_.constFind(n.toLower());
         if (it == params_.cend()) throw DbError(QStringLiteral("参数 %1 没有值").arg(n), QString(), sql_);
-        q_->addBindValue(*it);
+        values << *it;
     }
-    if (!q_->exec()) throw errorOf(q_->lastError(), sql_);
+    q_ = db_.prepared(text, sql_);
+    for (int i = 0; i < values.size(); ++i) q_->bindValue(i, values[i]);
+    if (!q_->exec()) throw db_.failure(q_->lastError(), sql_);
 }
 
 void Query::open()
 {
-    prepareAndRun();
+    const bool wasBroken = db_.connectionBroken();
+    try {
+        prepareAndRun();
+    } catch (const DbError& e) {
+        // A select outside a transaction that found the connection dead is
+        // harmless to run again, on the new connection.
+        if (!e.isConnectionLost() || wasBroken || db_.inTransaction() || !isSelect(sql_)) throw;
+        prepareAndRun();
+    }
     const QSqlRecord rec = q_->record();
     fields_.clear();
     for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
     eof_ = !q_->next();
-    if (eof_ && q_->lastError().isValid()) throw errorOf(q_->lastError(), sql_);
+    if (eof_ && q_->lastError().isValid()) throw db_.failure(q_->lastError(), sql_);
 }
 
 int Query::exec()
@@ -328,6 +500,7 @@ int Query::exec()
 
 void Query::close()
 {
+    if (q_) q_->finish();  // frees the result, keeps the prepared statement
     q_.reset();
     fields_.clear();
     eof_ = true;

@@ -7,10 +7,20 @@
 // and binds by position; a name used twice is bound twice. Values typed by a
 // user are always bound, never spliced into the text.
 //
-// Every failure becomes a DbError carrying the database's own message.
+// Every failure becomes a DbError with text: the database's own message, or a
+// clear one of ours where the driver gives none. A PostgreSQL connection found
+// dead is opened again before the next statement outside a transaction; a
+// select that found it dead outside a transaction is run once more on the new
+// connection. Inside a transaction the statement fails, and so does the rest
+// of the transaction; the next one starts on a new connection.
+//
+// A statement waits at most waitLimit() seconds for locks or the server
+// (PostgreSQL statement_timeout and lock_timeout, the SQLite busy timeout) and
+// then fails with a message that says so.
 #include "money.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -26,12 +36,20 @@ enum class DbKind { Access, Sql };  // "access": SQLite file; "sql": PostgreSQL 
 
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& message, QString nativeCode = {}, QString statement = {});
+    enum class Cause { Other, ConnectionLost, Timeout };
+    DbError(const QString& message, QString nativeCode = {}, QString statement = {}, Cause cause = Cause::Other);
     QString text;        // the database's message
     QString nativeCode;  // SQLSTATE on PostgreSQL, the extended result code on SQLite
     QString statement;
+    Cause cause = Cause::Other;
     bool isUniqueViolation() const;
+    bool isConnectionLost() const { return cause == Cause::ConnectionLost; }
+    bool isTimeout() const { return cause == Cause::Timeout; }
 };
+
+// The texts of the two failures that the database itself does not explain.
+QString connectionLostText();
+QString timeoutText(int seconds);
 
 struct PgParams {
     QString host = QStringLiteral("localhost");
@@ -52,8 +70,9 @@ public:
 
     // Opens (creating if missing) a SQLite file in WAL mode with a busy timeout.
     void openSqlite(const QString& file);
-    // Opens a SQLite file only if it exists; throws otherwise.
-    void openExistingSqlite(const QString& file);
+    // Opens a SQLite file only if it exists and is a database holding every
+    // table named; throws otherwise (nothing is written to the file then).
+    void openExistingSqlite(const QString& file, const QStringList& requiredTables = {});
     void openPostgres(const PgParams& p);
     void close();
 
@@ -63,6 +82,14 @@ public:
     bool isPostgres() const { return kind_ == DbKind::Sql; }
     QSqlDatabase& handle() { return db_; }
     QString fileName() const { return file_; }
+
+    // Seconds a statement may wait before it fails. The default applies to
+    // connections opened later; setWaitLimit to this one at once.
+    static void setDefaultWaitLimit(int seconds);
+    static int defaultWaitLimit();
+    void setWaitLimit(int seconds);
+    int waitLimit() const { return waitLimit_ > 0 ? waitLimit_ : defaultWaitLimit(); }
+    bool connectionBroken() const { return broken_; }
 
     // Runs one statement without parameters (DDL, pragmas); throws DbError.
     void execRaw(const QString& sql);
@@ -80,12 +107,28 @@ public:
     void releaseSavepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
 
+    // For Query: called before every statement (opens a dead connection
+    // again outside a transaction), and to turn a failure into a DbError
+    // (noting a dead connection).
+    void beforeStatement();
+    DbError failure(const QSqlError& e, const QString& statement);
+    // A prepared query for a statement with positional parameters. Each
+    // connection keeps the ones it prepared and hands one out again when no
+    // other Query is using it; a reconnect drops them all.
+    std::shared_ptr<QSqlQuery> prepared(const QString& text, const QString& statement);
+
 private:
-    void throwLast(const QString& what);
+    void openSqliteFile(const QString& file);
+    void applySessionSettings();
+    void reconnect();
+    bool probeAlive();
     QSqlDatabase db_;
     QString name_, file_;
     DbKind kind_ = DbKind::Access;
     int txDepth_ = 0;
+    int waitLimit_ = 0;  // 0: the default
+    bool broken_ = false;  // the connection was found dead
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
 };
 
 // Commits on commit(), rolls back when it goes out of scope without one.
@@ -165,7 +208,7 @@ private:
     Db& db_;
     QString sql_;
     QMap<QString, QVariant> params_;
-    std::unique_ptr<QSqlQuery> q_;
+    std::shared_ptr<QSqlQuery> q_;
     QStringList fields_;
     bool eof_ = true;
     int affected_ = 0;

@@ -8,10 +8,22 @@ namespace sd::Paths {
 namespace {
 QString g_home;
 
-QString envHome() { return QString::fromLocal8Bit(qgetenv("SHOPDESK_HOME")); }
+// A relative SHOPDESK_HOME names a folder below the working folder at the
+// first look; the program changes its working folder afterwards, so the
+// absolute path is kept.
+QString envHome()
+{
+    static QString raw, absolute;
+    const QString e = QString::fromLocal8Bit(qgetenv("SHOPDESK_HOME"));
+    if (e != raw) {
+        raw = e;
+        absolute = e.isEmpty() ? QString() : QDir(e).absolutePath();
+    }
+    return absolute;
+}
 }  // namespace
 
-void setHome(const QString& dir) { g_home = dir; }
+void setHome(const QString& dir) { g_home = dir.isEmpty() ? dir : QDir(dir).absolutePath(); }
 
 QString programDir()
 {

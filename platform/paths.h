@@ -6,6 +6,7 @@
 // buding.db and temp.db are opened relative to the working folder. The
 // environment variable SHOPDESK_HOME points both at one installation folder
 // (tests and the demo set-up use it); setHome() does the same in-process.
+// A relative folder is taken from the working folder when first seen.
 #include <QString>
 
 namespace sd::Paths {

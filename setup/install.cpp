@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <inifile.h>
+#include <kfini.h>
 #include <password.h>
-#include <scramble.h>
 #include <schema.h>
 
 namespace sd::install {
@@ -15,6 +14,24 @@ namespace {
 void restrictToOwner(const QString& file)
 {
     if (QFile::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Nobody else may put files into the installation: a replaced buding.db
+// would run its statements at the next start. A folder made here is
+// writable by its owner only, whatever the umask; an existing folder that
+// anybody may write to is refused rather than changed (it may be shared,
+// like /tmp).
+void closeFolderToOthers(const QString& dir, bool created)
+{
+    const QFileDevice::Permissions p = QFile::permissions(dir);
+    if (created) {
+        const QFileDevice::Permissions closed = p & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        if (closed == p || QFile::setPermissions(dir, closed)) return;
+    } else if (!(p & QFileDevice::WriteOther)) {
+        return;
+    }
+    throw InstallError(QStringLiteral("文件夹 %1 所有人都可以写入，别人可以替换其中的数据库。"
+                                      "请换一个只有本人可以写入的文件夹。没有做任何改动。").arg(dir));
 }
 
 QString readResource(const QString& name)
@@ -165,7 +182,9 @@ void copyShippedFiles(const QString& dir)
 void create(const Options& o)
 {
     QDir dir(o.dir);
-    if (!dir.exists() && !QDir().mkpath(o.dir)) throw InstallError(QStringLiteral("无法创建文件夹 ") + o.dir);
+    const bool created = !dir.exists();
+    if (created && !QDir().mkpath(o.dir)) throw InstallError(QStringLiteral("无法创建文件夹 ") + o.dir);
+    closeFolderToOthers(o.dir, created);
     const QString dataFile = dir.filePath(QStringLiteral("data.db"));
     const QString budingFile = dir.filePath(QStringLiteral("buding.db"));
     const QString tempFile = dir.filePath(QStringLiteral("temp.db"));
@@ -194,17 +213,16 @@ void create(const Options& o)
     }
     for (const QString& f : {dataFile, budingFile, tempFile}) restrictToOwner(f);
 
-    IniFile kf(dir.filePath(QStringLiteral("kf.ini")));
-    const QString key = QStringLiteral("值");
-    kf.writeString(QStringLiteral("运行模式"), key, o.network ? QStringLiteral("网络版") : QStringLiteral("单机版"));
-    if (o.network) {
-        const QString server = o.pg.port == 5432 ? o.pg.host : QStringLiteral("%1:%2").arg(o.pg.host).arg(o.pg.port);
-        kf.writeString(QStringLiteral("服务器"), key, server);
-        kf.writeString(QStringLiteral("数据库名"), key, o.pg.database);
-        kf.writeString(QStringLiteral("用户名"), key, o.pg.user);
-        kf.writeString(QStringLiteral("密码"), key, IniFile::fromGbk(ScramblePassword(IniFile::toGbk(o.pg.password))));
+    try {
+        KfIni kf(dir.filePath(QStringLiteral("kf.ini")));
+        kf.setRunMode(o.network ? KfIni::Network : KfIni::Standalone);
+        if (o.network) {
+            const QString server = o.pg.port == 5432 ? o.pg.host : QStringLiteral("%1:%2").arg(o.pg.host).arg(o.pg.port);
+            kf.setConnection({server, o.pg.database, o.pg.user, o.pg.password});
+        }
+    } catch (const IniError& e) {
+        throw InstallError(e.text);
     }
-    restrictToOwner(kf.path());
     IniFile sz(dir.filePath(QStringLiteral("sz.ini")));
     if (sz.readString(QStringLiteral("默认自定义打印报表样式"), QStringLiteral("类型"), QString()).isEmpty()) {
         sz.writeString(QStringLiteral("默认自定义打印报表样式"), QStringLiteral("类型"), QStringLiteral("样式一"));

@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QProcess>
 #include <applog.h>
-#include <inifile.h>
+#include <kfini.h>
 #include <paths.h>
-#include <scramble.h>
 #include <ui.h>
 
 namespace sd {
 
 TDM* DM = nullptr;
+
+namespace {
+// A data.db without these is not this system's database.
+const QStringList MainTablesRequired = {QStringLiteral("登陆"), QStringLiteral("商品列表")};
+}  // namespace
 
 TDM::TDM() : main_(std::make_unique<Db>())
 {
@@ -68,33 +72,31 @@ void TDM::openMainPostgres(const PgParams& p)
 
 bool TDM::create()
 {
-    const IniFile kf(settings::kfIniPath());
-    const auto read = [&kf](const char* section) {
-        return kf.readString(QString::fromUtf8(section), QStringLiteral("值"), QStringLiteral("default"));
-    };
-    const QString mode = read("运行模式");
-    network_ = mode == QStringLiteral("网络版");
-    if (network_) {
-        try {
-            const QString server = read("服务器");
-            const QString user = read("用户名");
-            const QByteArray scrambled = IniFile::toGbk(read("密码"));
-            const QString password = IniFile::fromGbk(UnscramblePassword(scrambled));
-            const QString database = read("数据库名");
-            main_->close();
-            main_->openPostgres(PgParams::fromServer(server, database, user, password));
-        } catch (const DbError&) {
-            ui::showMessage(QStringLiteral("连接失败，请您先进行数据库设置！！"));
-            launchLinkconf();
-            return false;
+    try {
+        const KfIni kf(settings::kfIniPath());
+        network_ = kf.network();
+        Db::setDefaultWaitLimit(kf.waitSeconds());
+        if (network_) {
+            try {
+                const KfIni::Connection c = kf.connection();
+                main_->close();
+                main_->openPostgres(PgParams::fromServer(c.server, c.database, c.user, c.password));
+            } catch (const DbError&) {
+                ui::showMessage(QStringLiteral("连接失败，请您先进行数据库设置！！"));
+                launchLinkconf();
+                return false;
+            }
+        } else {
+            main_->openExistingSqlite(Paths::dataFile(QStringLiteral("data.db")), MainTablesRequired);
         }
-    } else {
-        try {
-            main_->openExistingSqlite(Paths::dataFile(QStringLiteral("data.db")));
-        } catch (const DbError& e) {
-            ui::showError(e.text);
-            return false;
-        }
+    } catch (const DbError& e) {
+        ui::showError(e.text);
+        return false;
+    } catch (const IniError& e) {
+        // kf.ini cannot be used: starting in the standalone mode instead
+        // could run a network workstation on a stray local data.db.
+        ui::showError(e.text);
+        return false;
     }
     ui::guarded([this] { upgradeSchema(*main_, ADObuding(), kindName()); });
     return true;

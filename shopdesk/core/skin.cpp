@@ -1,18 +1,19 @@
 #include "skin.h"
 
 #include <QApplication>
-#include <QFile>
+#include <inifile.h>
 #include <paths.h>
+#include <ui.h>
 
 namespace sd::skin {
 
 void load()
 {
-    QFile f(Paths::programFile(QStringLiteral("skin.skn")));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QString sheet = QString::fromUtf8(f.readAll());
-    // Qt ignores a sheet it cannot parse and warns; an empty one is the default look.
-    qApp->setStyleSheet(sheet);
+    // A file too large to be a skin is refused with a message; Qt ignores a
+    // sheet it cannot parse and warns; an empty one is the default look.
+    ui::guarded([] {
+        qApp->setStyleSheet(QString::fromUtf8(readSettingsFile(Paths::programFile(QStringLiteral("skin.skn")))));
+    });
 }
 
 }  // namespace sd::skin

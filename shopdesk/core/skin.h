@@ -3,6 +3,7 @@
 
 namespace sd::skin {
 // Applies skin.skn from the program's folder as the application's style
-// sheet. A missing or unreadable file leaves the default look.
+// sheet. A missing or unreadable file leaves the default look; a file
+// beyond the size of a settings file is refused with a message.
 void load();
 }

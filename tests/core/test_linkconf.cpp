@@ -7,6 +7,7 @@
 #include <paths.h>
 #include <scramble.h>
 #include <testsupport.h>
+#include <sys/stat.h>
 
 using namespace sd;
 
@@ -82,6 +83,49 @@ private slots:
         Tmain again;
         QCOMPARE(again.Edit3->text(), password);
         QCOMPARE(again.Edit1->text(), QString("server1"));
+    }
+
+    // A password GBK cannot hold would be saved changed: refused, and the
+    // saved settings stay as they were.
+    void refusesPasswordGbkCannotHold()
+    {
+        ui::Script s;
+        {
+            Tmain d;
+            d.Edit1->setText("server1");
+            d.Edit3->setText("旧密码");
+            d.Button2->click();
+        }
+        QFile f(dir.filePath("kf.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        Tmain d;
+        d.Edit1->setText("server2");
+        d.Edit3->setText(QString::fromUtf8("新\xF0\x9F\x98\x80"));
+        d.Button2->click();
+        QCOMPARE(s.messages.size(), 2);
+        QCOMPARE(s.messages[1].kind, ui::Kind::Error);
+        QVERIFY2(s.lastText().contains("密码"), qPrintable(s.lastText()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // kf.ini holds the password: owner-only when linkconf creates it, even
+    // under an umask that lets everybody read and write.
+    void createsKfIniOwnerOnly()
+    {
+        ui::Script s;
+        const mode_t old = umask(0);
+        {
+            Tmain d;
+            d.Edit3->setText("secret");
+            d.Button2->click();
+        }
+        umask(old);
+        QCOMPARE(s.texts(), QStringList{"数据库保存成功！！"});
+        QCOMPARE(QFile::permissions(dir.filePath("kf.ini")) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void unwritableKfIniIsReported()

@@ -5,6 +5,7 @@
 #include <inifile.h>
 #include <install.h>
 #include <password.h>
+#include <sys/stat.h>
 
 using namespace sd;
 
@@ -43,6 +44,34 @@ private slots:
         // a second run refuses and keeps the data
         QVERIFY_THROWS_EXCEPTION(install::InstallError, install::create(o));
         QCOMPARE(selectAll(main, "select count(*) as n from 登陆").value(0, "n").toInt(), 1);
+    }
+
+    // Whatever the umask: the folder made for the installation is writable by
+    // its owner only, the files with data or secrets are owner-only, and no
+    // file is writable by others. A folder anybody may write to is refused.
+    void permissionsUnderOpenUmask()
+    {
+        QTemporaryDir parent;
+        install::Options o;
+        o.dir = parent.filePath("shop");
+        o.adminPassword = "admin";
+        const mode_t old = umask(0);
+        install::create(o);
+        umask(old);
+        const auto mode = [](const QString& f) {
+            struct stat st {};
+            return stat(QFile::encodeName(f).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(o.dir) & 022, 0);
+        for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini"}) QCOMPARE(mode(QDir(o.dir).filePath(f)), 0600);
+        for (const QString& f : QDir(o.dir).entryList(QDir::Files)) QVERIFY2((mode(QDir(o.dir).filePath(f)) & 022) == 0, qPrintable(f));
+
+        const QString open = parent.filePath("open");
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        o.dir = open;
+        QVERIFY_THROWS_EXCEPTION(install::InstallError, install::create(o));
+        QVERIFY(QDir(open).entryList(QDir::Files).isEmpty());
     }
 
     void commandLine()

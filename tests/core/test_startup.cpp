@@ -5,7 +5,10 @@
 #include <install.h>
 #include <paths.h>
 #include <scramble.h>
+#include <skin.h>
 #include <testsupport.h>
+
+Q_DECLARE_METATYPE(sd::IniFile::Encoding)
 
 using namespace sd;
 
@@ -46,21 +49,29 @@ class TestStartup : public QObject {
 private slots:
     void runMode_data()
     {
-        QTest::addColumn<QByteArray>("kfIni");  // UTF-8 here, written as GBK; empty: no file
+        QTest::addColumn<QByteArray>("kfIni");  // UTF-8 here, written in the encoding; empty: no file
+        QTest::addColumn<IniFile::Encoding>("encoding");
         QTest::addColumn<bool>("network");
-        QTest::newRow("no kf.ini") << QByteArray() << false;
-        QTest::newRow("empty value") << QByteArray("[运行模式]\r\n值=\r\n") << false;
-        QTest::newRow("standalone") << QByteArray("[运行模式]\r\n值=单机版\r\n") << false;
-        QTest::newRow("one character more") << QByteArray("[运行模式]\r\n值=网络版2\r\n") << false;
-        QTest::newRow("written default") << QByteArray("[运行模式]\r\n值=default\r\n") << false;
-        QTest::newRow("network, blanks dropped") << QByteArray("[运行模式]\r\n值= 网络版 \r\n") << true;
+        const auto gbk = IniFile::Encoding::Gbk;
+        QTest::newRow("no kf.ini") << QByteArray() << gbk << false;
+        QTest::newRow("empty value") << QByteArray("[运行模式]\r\n值=\r\n") << gbk << false;
+        QTest::newRow("standalone") << QByteArray("[运行模式]\r\n值=单机版\r\n") << gbk << false;
+        QTest::newRow("one character more") << QByteArray("[运行模式]\r\n值=网络版2\r\n") << gbk << false;
+        QTest::newRow("written default") << QByteArray("[运行模式]\r\n值=default\r\n") << gbk << false;
+        QTest::newRow("network, blanks dropped") << QByteArray("[运行模式]\r\n值= 网络版 \r\n") << gbk << true;
+        // saved by a Linux editor
+        QTest::newRow("network, UTF-8") << QByteArray("[运行模式]\n值=网络版\n") << IniFile::Encoding::Utf8 << true;
+        QTest::newRow("network, UTF-8 with BOM") << QByteArray("[运行模式]\n值=网络版\n") << IniFile::Encoding::Utf8Bom << true;
+        QTest::newRow("network, UTF-16 with BOM") << QByteArray("[运行模式]\r\n值=网络版\r\n") << IniFile::Encoding::Utf16LeBom << true;
+        QTest::newRow("standalone, UTF-8") << QByteArray("[运行模式]\n值=单机版\n") << IniFile::Encoding::Utf8 << false;
     }
     void runMode()
     {
         QFETCH(QByteArray, kfIni);
+        QFETCH(IniFile::Encoding, encoding);
         QFETCH(bool, network);
         Install in;
-        if (!kfIni.isEmpty()) in.kfRaw(IniFile::toGbk(QString::fromUtf8(kfIni)));
+        if (!kfIni.isEmpty()) in.kfRaw(IniFile::encode(QString::fromUtf8(kfIni), encoding));
         TDM dm;
         const bool started = dm.create();
         QCOMPARE(dm.networkMode(), network);
@@ -99,6 +110,94 @@ private slots:
         QVERIFY(!dm.create());
         QCOMPARE(in.script.messages.size(), 1);
         QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+    }
+
+    // A data.db that is not ours ends the start with a message naming the
+    // file, and the file is left exactly as it was.
+    void foreignDatabaseEnds_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("zero-length") << true;
+        QTest::newRow("another program's") << false;
+    }
+    void foreignDatabaseEnds()
+    {
+        QFETCH(bool, empty);
+        Install in;
+        const QString file = in.dir.filePath("data.db");
+        QFile::remove(file);
+        if (empty) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            Db other;
+            other.openSqlite(file);
+            other.execRaw("pragma journal_mode=delete");
+            other.execRaw("create table notes (id integer primary key, text text)");
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        {
+            TDM dm;
+            QVERIFY(!dm.create());
+        }
+        QCOMPARE(in.script.messages.size(), 1);
+        QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+        QVERIFY2(in.script.lastText().contains(QFileInfo(file).absoluteFilePath()), qPrintable(in.script.lastText()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFile::exists(file + "-wal"));
+    }
+
+    void oversizedKfIniEnds()
+    {
+        Install in;
+        in.kfRaw("[运行模式]\r\n值=网络版\r\n" + QByteArray(MaxSettingsFileSize, ' '));
+        TDM dm;
+        QVERIFY(!dm.create());
+        QCOMPARE(in.script.messages.size(), 1);
+        QVERIFY2(in.script.lastText().contains("kf.ini"), qPrintable(in.script.lastText()));
+        QCOMPARE(in.linkconfStarts, 0);
+    }
+
+    void oversizedSkinIsRefused()
+    {
+        Install in;
+        QFile f(in.dir.filePath("skin.skn"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(MaxSettingsFileSize + 1, ' '));
+        f.close();
+        qApp->setStyleSheet(QString());
+        skin::load();
+        QCOMPARE(in.script.messages.size(), 1);
+        QVERIFY(in.script.lastText().contains("skin.skn"));
+        QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // SHOPDESK_HOME names a folder relative to where the program is started;
+    // the program then works in that folder.
+    void relativeHome()
+    {
+        Install in;
+        Paths::setHome(QString());
+        const QString cwd = QDir::currentPath();
+        const QFileInfo home(in.dir.path());
+        QVERIFY(QDir::setCurrent(home.absolutePath()));
+        qputenv("SHOPDESK_HOME", home.fileName().toLocal8Bit());
+        QDir::setCurrent(Paths::dataDir());  // as the program does at start
+        bool started = false;
+        {
+            TDM dm;
+            started = dm.create();
+        }
+        const QString programDir = Paths::programDir();
+        qunsetenv("SHOPDESK_HOME");
+        QDir::setCurrent(cwd);
+        QVERIFY(started);
+        QCOMPARE(in.script.messages.size(), 0);
+        QCOMPARE(programDir, home.absoluteFilePath());
     }
 
     void networkConnects()

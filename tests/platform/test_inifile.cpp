@@ -1,7 +1,11 @@
 // INI files in GBK as Windows tools write them, and the kf.ini password scrambling.
 #include <QtTest>
 #include <inifile.h>
+#include <kfini.h>
 #include <scramble.h>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(sd::IniFile::Encoding)
 
 using namespace sd;
 
@@ -90,6 +94,161 @@ private slots:
         QCOMPARE(UnscramblePassword("123456"), QByteArray("123456"));
         // a plain character in the middle drops the pending bits
         QCOMPARE(UnscramblePassword("RU1RUDm"), QByteArray("M1Man"));
+    }
+
+    // kf.ini as editors save it: each encoding is read as such, and a write
+    // keeps it (and its byte-order mark).
+    void encodings_data()
+    {
+        QTest::addColumn<IniFile::Encoding>("encoding");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("GBK") << IniFile::Encoding::Gbk << QByteArray("[");
+        QTest::newRow("UTF-8") << IniFile::Encoding::Utf8 << QByteArray("[");
+        QTest::newRow("UTF-8 with BOM") << IniFile::Encoding::Utf8Bom << QByteArray("\xEF\xBB\xBF[");
+        QTest::newRow("UTF-16 LE with BOM") << IniFile::Encoding::Utf16LeBom << QByteArray("\xFF\xFE[\0", 4);
+        QTest::newRow("UTF-16 BE with BOM") << IniFile::Encoding::Utf16BeBom << QByteArray("\xFE\xFF\0[", 4);
+    }
+    void encodings()
+    {
+        QFETCH(IniFile::Encoding, encoding);
+        QFETCH(QByteArray, start);
+        const QString file = path("enc.ini");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(IniFile::encode("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=收银台一号\r\n", encoding));
+        }
+        KfIni kf(file);
+        QVERIFY(kf.network());
+        QCOMPARE(kf.connection().server, QString("收银台一号"));
+
+        IniFile ini(file);
+        QCOMPARE(ini.encoding(), encoding);
+        ini.writeString("公司简称", "类型", "青禾服饰");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith(start));
+        QCOMPARE(IniFile::detect(bytes), encoding);
+        QCOMPARE(ini.readString("公司简称", "类型", "default"), QString("青禾服饰"));
+        QCOMPARE(ini.readString("运行模式", "值", "default"), QString("网络版"));
+        // a character GBK cannot hold: refused in a GBK file, kept in the others
+        const QString emoji = QString::fromUtf8("店\xF0\x9F\x98\x80");
+        if (encoding == IniFile::Encoding::Gbk) {
+            QVERIFY_THROWS_EXCEPTION(IniError, ini.writeString("公司简称", "类型", emoji));
+            QCOMPARE(ini.readString("公司简称", "类型", "default"), QString("青禾服饰"));
+        } else {
+            ini.writeString("公司简称", "类型", emoji);
+            QCOMPARE(ini.readString("公司简称", "类型", "default"), emoji);
+        }
+    }
+
+    void plainAsciiAndNewFilesAreGbk()
+    {
+        QFile f(path("ascii.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[a]\r\nb=c\r\n");
+        f.close();
+        IniFile ini(path("ascii.ini"));
+        ini.writeString("公司简称", "类型", "青禾");
+        QCOMPARE(ini.encoding(), IniFile::Encoding::Gbk);
+        IniFile fresh(path("fresh.ini"));
+        fresh.writeString("公司简称", "类型", "青禾");
+        QCOMPARE(fresh.encoding(), IniFile::Encoding::Gbk);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(IniFile::toGbk("青禾")));
+    }
+
+    void oversizedFileIsRefused()
+    {
+        QFile f(path("big.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[运行模式]\r\n");
+        f.write(QByteArray(MaxSettingsFileSize, ';'));
+        f.close();
+        IniFile ini(path("big.ini"));
+        try {
+            ini.readString("运行模式", "值", "default");
+            QFAIL("an oversized file was read");
+        } catch (const IniError& e) {
+            QVERIFY2(e.text.contains("big.ini"), qPrintable(e.text));
+        }
+        QVERIFY_THROWS_EXCEPTION(IniError, ini.writeString("a", "b", "c"));
+        QCOMPARE(QFileInfo(path("big.ini")).size(), MaxSettingsFileSize + 16);
+    }
+
+    // Secrets are owner-only however the file comes to be, whatever the umask;
+    // other settings files are never writable by others.
+    void permissionsUnderOpenUmask_data()
+    {
+        QTest::addColumn<bool>("secret");
+        QTest::addColumn<bool>("existedReadable");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new secret") << true << false << 0600;
+        QTest::newRow("secret, readable before") << true << true << 0600;
+        QTest::newRow("new shared") << false << false << 0644;
+        QTest::newRow("shared keeps its mode") << false << true << 0664;
+    }
+    void permissionsUnderOpenUmask()
+    {
+        QFETCH(bool, secret);
+        QFETCH(bool, existedReadable);
+        QFETCH(int, mode);
+        const QString file = path("perm.ini");
+        QFile::remove(file);
+        const mode_t old = umask(0);
+        if (existedReadable) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[a]\r\nb=c\r\n");
+            f.close();
+            QVERIFY(chmod(QFile::encodeName(file).constData(), 0664) == 0);
+        }
+        IniFile ini(file, secret ? IniFile::Access::OwnerOnly : IniFile::Access::Shared);
+        ini.writeString("密码", "值", "RUDm");
+        umask(old);
+        struct stat st {};
+        QVERIFY(stat(QFile::encodeName(file).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
+
+    void kfIniRefusesWhatItCannotStore()
+    {
+        const QString file = path("kf-refuse.ini");
+        KfIni kf(file);
+        kf.setConnection({"srv", "shop", "clerk", "旧密码"});
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        // the password is scrambled over GBK bytes: a character GBK lacks
+        // would come back changed, so nothing is written
+        QVERIFY_THROWS_EXCEPTION(IniError, kf.setConnection({"srv2", "shop", "clerk", QString::fromUtf8("新\xF0\x9F\x98\x80")}));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(kf.connection().password, QString("旧密码"));
+        QCOMPARE(kf.connection().server, QString("srv"));
+        QVERIFY(!kf.network());
+    }
+
+    void kfIniWaitSeconds_data()
+    {
+        QTest::addColumn<QString>("stored");  // null: no section
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing") << QString() << 30;
+        QTest::newRow("five") << "5" << 5;
+        QTest::newRow("zero") << "0" << 30;
+        QTest::newRow("negative") << "-3" << 30;
+        QTest::newRow("text") << "快" << 30;
+    }
+    void kfIniWaitSeconds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, seconds);
+        const QString file = path("kf-wait.ini");
+        QFile::remove(file);
+        if (!stored.isNull()) IniFile(file).writeString("语句超时", "值", stored);
+        QCOMPARE(KfIni(file).waitSeconds(), seconds);
     }
 
     void gbkPasswordThroughIni()

@@ -154,6 +154,143 @@ private slots:
         QCOMPARE(shop.scalar("select count(*) from 品牌").toInt(), 1);
     }
 
+    void nulInBoundTextNeverReachesAStatement()
+    {
+        test::Shop shop;
+        Query q(shop.main());
+        q.setSql("insert into 品牌 (品牌) values (:品牌)");
+        try {
+            q.bind("品牌", QString("云") + QChar(0) + QString("裳"));
+            q.exec();
+            QFAIL("text with NUL accepted");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text.contains("空字符"), qPrintable(e.text));
+        }
+        QCOMPARE(shop.scalar("select count(*) from 品牌").toInt(), 0);
+    }
+
+    // A statement that waits for a lock held elsewhere gives up after the
+    // wait limit with a message saying so, and the connection goes on.
+    void waitingForALockEnds()
+    {
+        test::Shop shop;
+        execSql(shop.main(), "insert into 品牌 (品牌) values ('甲')");
+        auto other = shop.openAnotherMain();
+        Transaction holder(*other);
+        execSql(*other, "update 品牌 set 品牌='乙'");
+        Db& db = shop.main();
+        db.setWaitLimit(1);
+        try {
+            Transaction tx(db);
+            execSql(db, "update 品牌 set 品牌='丙'");
+            tx.commit();
+            QFAIL("the lock did not hold");
+        } catch (const DbError& e) {
+            QVERIFY2(e.isTimeout(), qPrintable(e.text));
+            QVERIFY2(e.text.contains("1 秒"), qPrintable(e.text));
+        }
+        holder.commit();
+        db.setWaitLimit(0);
+        execSql(db, "update 品牌 set 品牌='丁'");
+        QCOMPARE(shop.scalar("select 品牌 from 品牌").toString(), QString("丁"));
+    }
+
+    // The same statement text is prepared once per connection; two queries
+    // running it at the same time still each get their own rows.
+    void sameStatementNested()
+    {
+        test::Shop shop;
+        for (const char* b : {"甲", "乙", "丙"}) execSql(shop.main(), "insert into 品牌 (品牌) values (:b)", {{"b", b}});
+        const QString sql = "select 品牌 from 品牌 where 品牌<>:x order by 品牌";
+        Query outer(shop.main());
+        outer.setSql(sql);
+        outer.bind("x", QString("乙"));
+        outer.open();
+        QStringList pairs;
+        for (; !outer.eof(); outer.next()) {
+            Query inner(shop.main());
+            inner.setSql(sql);
+            inner.bind("x", outer.str("品牌"));
+            inner.open();
+            pairs << outer.str("品牌") + ":" + QString::number(inner.fetchAll().rows.size());
+        }
+        QCOMPARE(pairs.size(), 2);
+        for (int i = 0; i < 3; ++i) {  // reused after close, with new values
+            Query q(shop.main());
+            q.setSql(sql);
+            q.bind("x", QString("甲"));
+            q.open();
+            QCOMPARE(q.str("品牌"), QString("丙"));
+        }
+    }
+
+    // The server ends the connection (as after a restart): the next statement
+    // outside a transaction works on a new connection, a select without the
+    // user seeing anything; a change reports the loss with text and is not
+    // written; a transaction that loses its connection fails whole.
+    void lostConnection_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("select") << "select";
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("in a transaction") << "transaction";
+    }
+    void lostConnection()
+    {
+        if (!test::usePostgres()) QSKIP("a SQLite file has no connection to lose");
+        QFETCH(QString, when);
+        test::Shop shop;
+        Db& db = shop.main();
+        auto other = shop.openAnotherMain();
+        const auto killMain = [&] {
+            const QVariant pid = shop.scalar("select pg_backend_pid()");
+            execSql(*other, "select pg_terminate_backend(:pid)", {{"pid", pid}});
+            // until the server has really ended it
+            for (int i = 0; i < 100000; ++i)
+                if (selectAll(*other, "select count(*) as n from pg_stat_activity where pid=:pid", {{"pid", pid}})
+                        .value(0, "n").toInt() == 0)
+                    return;
+            QFAIL("backend still there");
+        };
+        execSql(db, "insert into 品牌 (品牌) values ('甲')");
+        if (when == "select") {
+            killMain();
+            QCOMPARE(selectAll(db, "select 品牌 from 品牌 where 品牌=:b", {{"b", "甲"}}).size(), 1);
+        } else if (when == "insert") {
+            killMain();
+            try {
+                execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "乙"}});
+                QFAIL("insert on a dead connection succeeded");
+            } catch (const DbError& e) {
+                QVERIFY(e.isConnectionLost());
+                QVERIFY2(e.text.startsWith(connectionLostText()), qPrintable(e.text));
+            }
+            execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "丙"}});
+        } else {
+            try {
+                Transaction tx(db);
+                execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "乙"}});
+                killMain();
+                execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "丙"}});
+                tx.commit();
+                QFAIL("transaction on a dead connection committed");
+            } catch (const DbError& e) {
+                QVERIFY(e.isConnectionLost());
+                QVERIFY(!e.text.isEmpty());
+            }
+            Transaction tx(db);
+            execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "丁"}});
+            tx.commit();
+        }
+        QStringList brands;
+        for (const auto& r : selectAll(*other, "select 品牌 from 品牌 order by 品牌").rows) brands << r[0].toString();
+        const QStringList expected = when == "select" ? QStringList{"甲"}
+                                     : when == "insert" ? QStringList{"丙", "甲"}
+                                                        : QStringList{"丁", "甲"};
+        QCOMPARE(brands, expected);
+        QVERIFY(!db.connectionBroken());
+    }
+
     void errorCarriesDatabaseMessage()
     {
         test::Shop shop;
