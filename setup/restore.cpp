@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <backup.h>
-#include <inifile.h>
+#include <kfini.h>
 
 namespace sd::install {
 
@@ -44,8 +44,7 @@ QString restore(const QString& file, const QString& dir)
     const QDir d(dir);
     if (!QFile::exists(d.filePath(QStringLiteral("buding.db"))) && !QFile::exists(d.filePath(QStringLiteral("kf.ini"))))
         throw InstallError(QStringLiteral("%1 不是 shopdesk 的安装文件夹").arg(dir));
-    const IniFile kf(d.filePath(QStringLiteral("kf.ini")));
-    if (kf.readString(QStringLiteral("运行模式"), QStringLiteral("值"), QStringLiteral("default")) == QStringLiteral("网络版"))
+    if (KfIni(d.filePath(QStringLiteral("kf.ini"))).network())
         throw InstallError(QStringLiteral("这是网络版的安装：数据在 PostgreSQL 服务器上，请用 pg_restore 恢复 pg_dump 的备份"));
     if (const QString why = backupRefusal(file); !why.isEmpty()) throw InstallError(why);
 
