@@ -318,7 +318,11 @@ QString cellText(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return Money::fromVariant(v).toString();
+        try {
+            return Money::fromVariant(v).toString();
+        } catch (const MoneyError&) {  // beyond the range: printed as stored
+            return v.toString();
+        }
     default:
         return v.toString();
     }
