@@ -87,10 +87,13 @@ void DataSet::open(Db& db, const QString& sql, const TableInfo& info)
         info_.textLengths.insert(it.key().toLower(), it.value());
     fields_ = t.columns;
     numberFields_.clear();
+    wholeFields_.clear();
     const QSqlRecord rec = db.handle().record(table);
     for (int i = 0; i < rec.count(); ++i) {
         const int f = fieldIndex(rec.fieldName(i));
-        if (f >= 0 && isNumberType(rec.field(i).metaType().id())) numberFields_.insert(f);
+        const int type = rec.field(i).metaType().id();
+        if (f >= 0 && isNumberType(type)) numberFields_.insert(f);
+        if (f >= 0 && isNumberType(type) && type != QMetaType::Double && type != QMetaType::Float) wholeFields_.insert(f);
     }
     rows_.clear();
     rows_.reserve(t.size());
@@ -256,12 +259,18 @@ QString DataSet::rowMatch(const QList<int>& written, Params& params) const
     }
     const bool pg = db_->isPostgres();
     QStringList terms;
-    for (int f : std::as_const(columns)) {
+    for (int i = 0; i < columns.size(); ++i) {
+        const int f = columns[i];
         const QString name = QStringLiteral("o%1").arg(f);
         const QVariant& v = original.values[f];
         const bool number = numberFields_.contains(f);
-        const QString column = number && !pg ? QStringLiteral("round(%1, 4)").arg(fields_[f]) : fields_[f];
-        terms << column + (pg ? QStringLiteral(" is not distinct from :") : QStringLiteral(" is :")) + name;
+        // Key values are never null and compare with "=", which finds the
+        // row through the key's index.
+        const bool key = keyed && i < info_.key.size();
+        const bool drifts = number && !pg && !key && !wholeFields_.contains(f);
+        const QString column = drifts ? QStringLiteral("round(%1, 4)").arg(fields_[f]) : fields_[f];
+        const QString op = key ? QStringLiteral(" = :") : pg ? QStringLiteral(" is not distinct from :") : QStringLiteral(" is :");
+        terms << column + op + name;
         const auto money = number && !v.isNull() ? Money::tryParse(v.toString()) : std::nullopt;
         params.append({name, v.isNull() ? QVariant() : money ? QVariant::fromValue(*money) : v});
     }

@@ -134,6 +134,7 @@ private:
     QString sql_, table_;
     QStringList fields_;
     QSet<int> numberFields_;
+    QSet<int> wholeFields_;  // integer columns among them
     TableInfo info_;
     QVector<Row> rows_;
     int current_ = -1;

@@ -69,6 +69,17 @@ struct Fixture {
     QStringList table() { return rowsOf(shop.main(), kTypes); }
     QStringList names() { return gridTexts(page->grid()); }
     void choose(int row) { page->grid()->setCurrentIndex(page->grid()->model()->index(row, 0)); }
+    // Opens a cell's editor in the grid and types into it; null when none opens.
+    QLineEdit* editCell(int row, int column, const QString& text)
+    {
+        DBGrid* grid = page->grid();
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        if (editor) editor->setText(text);
+        return editor;
+    }
 
     Shop shop;
     std::unique_ptr<ListWindow> window;
@@ -405,12 +416,8 @@ private slots:
         f.seed({"普通|10", "金卡|9"});
         f.show();
         DBGrid* grid = f.page->grid();
-        const QModelIndex cell = grid->model()->index(0, 1);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = f.editCell(0, 1, "9.9");
         QVERIFY(editor);
-        editor->setText("9.9");
         if (leave == "row") {
             QTest::keyClick(editor, Qt::Key_Return);
             QCOMPARE(f.table(), sorted({"普通|10", "金卡|9"}));  // not yet: the row is still current
@@ -452,12 +459,8 @@ private slots:
         f.seed({"普通|10", "金卡|9"});
         f.show();
         DBGrid* grid = f.page->grid();
-        const QModelIndex cell = grid->model()->index(0, 1);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = f.editCell(0, 1, "9.9");
         QVERIFY(editor);
-        editor->setText("9.9");
         QTest::keyClick(editor, Qt::Key_Return);
         auto other = f.shop.openAnotherMain();
         execSql(*other, "update 客户类型 set 折扣率 = 8 where 客户类型 = '普通'");

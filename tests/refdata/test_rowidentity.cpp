@@ -48,6 +48,19 @@ QString attempt(const std::function<void()>& write)
     }
 }
 
+// Deletes the current row ("delete") or sets one field and posts the row.
+QString write(DataSet& ds, const QString& action, const QString& field, const QString& value)
+{
+    return attempt([&] {
+        if (action == "delete") {
+            ds.remove();
+            return;
+        }
+        ds.setField(field, value);
+        ds.post();
+    });
+}
+
 }  // namespace
 
 class TestRowIdentity : public QObject {
@@ -98,14 +111,7 @@ private slots:
         openAt(ds, db, "商品列表", "货号", "A1");
         auto other = shop->openAnotherMain();
         runElsewhere(*other, "商品列表", elsewhere);
-        const QString error = attempt([&] {
-            if (action == "delete") {
-                ds.remove();
-                return;
-            }
-            ds.setField("零售价格", "109");
-            ds.post();
-        });
+        const QString error = write(ds, action, "零售价格", "109");
         QCOMPARE(error.startsWith(DataSet::staleRowText()), refused);
         QCOMPARE(error.isEmpty(), !refused);
         QCOMPARE(rowsOf(db, kArticles), sorted(left));
@@ -161,14 +167,7 @@ private slots:
         openAt(ds, db, "品牌", "品牌", row);
         auto other = shop->openAnotherMain();
         runElsewhere(*other, "品牌", elsewhere);
-        const QString error = attempt([&] {
-            if (action == "delete") {
-                ds.remove();
-                return;
-            }
-            ds.setField("品牌", "云裳改");
-            ds.post();
-        });
+        const QString error = write(ds, action, "品牌", "云裳改");
         QCOMPARE(error.startsWith(DataSet::staleRowText()), refused);
         QCOMPARE(error.isEmpty(), !refused);
         QCOMPARE(rowsOf(db, kBrands), sorted(left));
