@@ -9,9 +9,23 @@ namespace sd {
 
 namespace {
 
-const QString kLocator = QStringLiteral("sd_rowkey");
+// A refused edit can always be dropped: the dialog's 取消 and Esc, and Esc
+// in a grid, discard the row's changes.
+QString staleEditText()
+{
+    return DataSet::staleRowText() + QStringLiteral("。按Esc或“取消”放弃这次修改后即可关闭窗口");
+}
 
-QString staleRowText() { return QStringLiteral("该记录已被删除或已被其他用户修改，请重新打开窗口后再试"); }
+// A statement's parameters; an invalid value binds null.
+using Params = QList<std::pair<QString, QVariant>>;
+
+void bindAll(Query& q, const Params& params)
+{
+    for (const auto& [name, v] : params) {
+        if (!v.isValid()) q.bindNull(name);
+        else q.bind(name, v);
+    }
+}
 
 bool isNumberType(int typeId)
 {
@@ -38,31 +52,26 @@ Db& DataSet::db() const
     return *db_;
 }
 
-QString DataSet::locatorSelect() const
-{
-    return (db_->isPostgres() ? QStringLiteral("ctid::text as ") : QStringLiteral("rowid as ")) + kLocator;
-}
+QString DataSet::staleRowText() { return QStringLiteral("该记录已被删除或已被其他用户修改，请重新打开窗口后再试"); }
 
-QString DataSet::locatorWhere() const
-{
-    return db_->isPostgres() ? QStringLiteral("ctid = cast(:%1 as tid)").arg(kLocator)
-                             : QStringLiteral("rowid = :%1").arg(kLocator);
-}
-
-void DataSet::open(Db& db, const QString& sql)
+QString DataSet::tableOf(const QString& sql)
 {
     static const QRegularExpression form(QStringLiteral(R"(^\s*select\s+\*\s+from\s+([^\s;]+)\s*;?\s*$)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const auto m = form.match(sql);
-    if (!m.hasMatch()) throw DbError(QStringLiteral("只能编辑单表的全部字段"), QString(), sql);
-    const QString table = m.captured(1);
+    return form.match(sql).captured(1);
+}
+
+void DataSet::open(Db& db, const QString& sql, const TableInfo& info)
+{
+    const QString table = tableOf(sql);
+    if (table.isEmpty()) throw DbError(QStringLiteral("只能编辑单表的全部字段"), QString(), sql);
 
     Db* previous = db_;
     db_ = &db;
     DataTable t;
     try {
         Query q(db);
-        q.setSql(QStringLiteral("select %1, * from %2").arg(locatorSelect(), table));
+        q.setSql(QStringLiteral("select * from %1").arg(table));
         q.open();
         t = q.fetchAll();
     } catch (...) {
@@ -73,17 +82,23 @@ void DataSet::open(Db& db, const QString& sql)
     emit aboutToReset();
     sql_ = sql;
     table_ = table;
-    fields_ = t.columns.mid(1);
+    info_ = {info.key, {}};
+    for (auto it = info.textLengths.cbegin(); it != info.textLengths.cend(); ++it)
+        info_.textLengths.insert(it.key().toLower(), it.value());
+    fields_ = t.columns;
     numberFields_.clear();
+    wholeFields_.clear();
     const QSqlRecord rec = db.handle().record(table);
     for (int i = 0; i < rec.count(); ++i) {
         const int f = fieldIndex(rec.fieldName(i));
-        if (f >= 0 && isNumberType(rec.field(i).metaType().id())) numberFields_.insert(f);
+        const int type = rec.field(i).metaType().id();
+        if (f >= 0 && isNumberType(type)) numberFields_.insert(f);
+        if (f >= 0 && isNumberType(type) && type != QMetaType::Double && type != QMetaType::Float) wholeFields_.insert(f);
     }
     rows_.clear();
     rows_.reserve(t.size());
     for (auto& r : t.rows) {
-        Row row{r.first().toString(), r.mid(1)};
+        Row row{r};
         for (int f : std::as_const(numberFields_)) row.values[f] = normalized(f, row.values[f]);
         rows_.append(std::move(row));
     }
@@ -133,7 +148,11 @@ QVariant DataSet::value(int row, const QString& field) const
 QVariant DataSet::normalized(int field, const QVariant& v) const
 {
     if (v.isNull() || !numberFields_.contains(field)) return v;
-    return Money::fromVariant(v).toString();
+    try {
+        return Money::fromVariant(v).toString();
+    } catch (const MoneyError&) {  // beyond what a number box takes: shown as stored
+        return v.toString();
+    }
 }
 
 void DataSet::setState(State s)
@@ -168,7 +187,7 @@ void DataSet::append()
     checkBrowseMode();
     const int row = int(rows_.size());
     emit rowAboutToBeAdded(row);
-    rows_.append({QString(), QVector<QVariant>(fields_.size())});
+    rows_.append({QVector<QVariant>(fields_.size())});
     emit rowAdded(row);
     current_ = row;
     changed_.clear();
@@ -207,11 +226,65 @@ DataSet::Bound DataSet::bindable(int field) const
     return b;
 }
 
+void DataSet::checkLength(const Bound& b) const
+{
+    if (b.null || b.number) return;
+    const int most = info_.textLengths.value(b.column.toLower(), -1);
+    const auto length = b.text.toUcs4().size();
+    if (most >= 0 && length > most)
+        throw DbError(QStringLiteral("“%1”最多只能输入%2个字符，现在是%3个字符").arg(b.column).arg(most).arg(length));
+}
+
+// The condition that finds the current row as it was read: its key and the
+// original values of the columns written, or, in a table without a key (or
+// a row whose key is empty), all its original values and only one of rows
+// that hold them all. Numbers compare at four decimals on SQLite, where REAL
+// arithmetic elsewhere may have left a drift.
+QString DataSet::rowMatch(const QList<int>& written, Params& params) const
+{
+    const Row& original = state_ == State::Edit ? saved_ : rows_[current_];
+    QList<int> columns;
+    bool keyed = !info_.key.isEmpty();
+    for (const QString& k : info_.key) {
+        const int f = fieldIndex(k);
+        keyed = keyed && f >= 0 && !original.values[f].isNull();
+        columns << f;
+    }
+    if (keyed) {
+        for (int f : written)
+            if (!columns.contains(f)) columns << f;
+    } else {
+        columns.clear();
+        for (int f = 0; f < fields_.size(); ++f) columns << f;
+    }
+    const bool pg = db_->isPostgres();
+    QStringList terms;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int f = columns[i];
+        const QString name = QStringLiteral("o%1").arg(f);
+        const QVariant& v = original.values[f];
+        const bool number = numberFields_.contains(f);
+        // Key values are never null and compare with "=", which finds the
+        // row through the key's index.
+        const bool key = keyed && i < info_.key.size();
+        const bool drifts = number && !pg && !key && !wholeFields_.contains(f);
+        const QString column = drifts ? QStringLiteral("round(%1, 4)").arg(fields_[f]) : fields_[f];
+        const QString op = key ? QStringLiteral(" = :") : pg ? QStringLiteral(" is not distinct from :") : QStringLiteral(" is :");
+        terms << column + op + name;
+        const auto money = number && !v.isNull() ? Money::tryParse(v.toString()) : std::nullopt;
+        params.append({name, v.isNull() ? QVariant() : money ? QVariant::fromValue(*money) : v});
+    }
+    const QString match = terms.join(QStringLiteral(" and "));
+    if (keyed) return match;
+    return QStringLiteral("%1 = (select %1 from %2 where %3 limit 1%4)")
+        .arg(pg ? QStringLiteral("ctid") : QStringLiteral("rowid"), table_, match,
+             pg ? QStringLiteral(" for update") : QString());
+}
+
 void DataSet::readBack(Query& q, int row)
 {
-    if (q.eof()) throw DbError(staleRowText(), QString(), q.sql());
+    if (q.eof()) throw DbError(staleEditText(), QString(), q.sql());
     Row& r = rows_[row];
-    r.key = q.str(kLocator);
     for (int i = 0; i < fields_.size(); ++i) r.values[i] = normalized(i, q.value(fields_[i]));
 }
 
@@ -224,7 +297,10 @@ void DataSet::post()
 
     // Convert first, so that a refused value leaves nothing half written.
     QVector<Bound> bound;
-    for (int f : fields) bound.append(bindable(f));
+    for (int f : fields) {
+        bound.append(bindable(f));
+        checkLength(bound.last());
+    }
 
     QStringList assignments, columns, params;
     for (int i = 0; i < bound.size(); ++i) {
@@ -233,7 +309,8 @@ void DataSet::post()
         columns << bound[i].column;
         params << p;
     }
-    const QString returning = QStringLiteral(" returning %1, *").arg(locatorSelect());
+    const QString returning = QStringLiteral(" returning *");
+    Params match;
     QString sql;
     if (inserting) {
         sql = bound.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table_)
@@ -246,7 +323,7 @@ void DataSet::post()
             return;
         }
         sql = QStringLiteral("update %1 set %2 where %3")
-                  .arg(table_, assignments.join(QStringLiteral(", ")), locatorWhere());
+                  .arg(table_, assignments.join(QStringLiteral(", ")), rowMatch(fields, match));
     }
 
     Query q(*db_);
@@ -257,7 +334,7 @@ void DataSet::post()
         else if (bound[i].number) q.bind(name, bound[i].money);
         else q.bind(name, bound[i].text);
     }
-    if (!inserting) q.bind(kLocator, rows_[current_].key);
+    bindAll(q, match);
     q.open();
     readBack(q, current_);
     q.close();
@@ -302,9 +379,10 @@ void DataSet::remove()
         return;
     }
     cancel();
+    Params match;
     Query q(*db_);
-    q.setSql(QStringLiteral("delete from %1 where %2").arg(table_, locatorWhere()));
-    q.bind(kLocator, rows_[current_].key);
+    q.setSql(QStringLiteral("delete from %1 where %2").arg(table_, rowMatch({}, match)));
+    bindAll(q, match);
     if (q.exec() != 1) throw DbError(staleRowText(), QString(), q.sql());
     const int row = current_;
     current_ = row + 1 < rows_.size() ? row + 1 : row - 1;  // the next row, or the one before

@@ -3,19 +3,22 @@
 // database returned them, a current row, and the browse / edit / insert states
 // of a data-aware form.
 //
-// Every row remembers where it lives in its table through a hidden row
-// locator (SQLite's rowid, PostgreSQL's ctid), so that updating or deleting
-// the current row touches exactly that row, also in tables without a key
-// column and when two rows hold the same values. PostgreSQL gives an updated
-// row a new ctid; every write reads it back with "returning". A row that was
-// changed or deleted by another workstation since it was read is not found by
-// its old locator: the write is refused with a message and nothing is touched.
+// Every row remembers the values it was read with. An update or delete finds
+// its row by the table's key (where the table has one) and by the original
+// values of the columns it writes, compared null-safe; a table without a key
+// is matched on all its original values, and of two identical rows exactly
+// one is touched. So a change made elsewhere to other columns of the row does
+// not stand in the way, while a change to a column being written, or a row
+// deleted meanwhile, refuses the write with a message and touches nothing.
+// Every write reads the row back with "returning".
 //
 // Field values typed by the user are kept as typed; number fields are
-// converted when the row is posted, so a mistyped number is refused then with
-// a clear message and the row stays unposted.
+// converted when the row is posted, so a mistyped or too large number, or a
+// text longer than its column holds, is refused then with a clear message
+// and the row stays unposted.
 #include "db.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -23,6 +26,16 @@
 #include <QVector>
 
 namespace sd {
+
+// What the application's description of a table tells a data set.
+struct TableInfo {
+    // Columns whose values find one row: the id column or a unique key;
+    // empty for a table without a key.
+    QStringList key;
+    // The most characters a text column holds, by column name; a column not
+    // listed holds any length.
+    QHash<QString, int> textLengths;
+};
 
 class DataSet : public QObject {
     Q_OBJECT
@@ -33,14 +46,18 @@ public:
 
     // Loads "select * from <table>" (no other form is editable). Unsaved
     // changes of the previous rows are dropped. Throws DbError.
-    void open(Db& db, const QString& sql);
+    void open(Db& db, const QString& sql, const TableInfo& info = {});
+    // The table of such a statement; empty for any other statement.
+    static QString tableOf(const QString& sql);
+    // The message of a write refused because the row changed or went away.
+    static QString staleRowText();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
     Db& db() const;
     QString table() const { return table_; }
     QString sql() const { return sql_; }
 
-    // Columns of the table in select-* order (the row locator is not one).
+    // Columns of the table in select-* order.
     const QStringList& fields() const { return fields_; }
     int fieldIndex(const QString& field) const;  // case-insensitive; -1 when absent
     bool isNumberField(const QString& field) const;
@@ -96,11 +113,9 @@ signals:
 
 private:
     struct Row {
-        QString key;  // the row locator as text; empty for an unsaved row
         QVector<QVariant> values;
     };
-    QString locatorSelect() const;
-    QString locatorWhere() const;
+    QString rowMatch(const QList<int>& written, QList<std::pair<QString, QVariant>>& params) const;
     struct Bound {
         QString column;
         bool null = false, number = false;
@@ -113,15 +128,18 @@ private:
     void setState(State s);
     void removeRow(int row);
     void requireField(int index, const QString& name) const;
+    void checkLength(const Bound& b) const;
 
     Db* db_ = nullptr;
     QString sql_, table_;
     QStringList fields_;
     QSet<int> numberFields_;
+    QSet<int> wholeFields_;  // integer columns among them
+    TableInfo info_;
     QVector<Row> rows_;
     int current_ = -1;
     State state_ = State::Inactive;
-    Row saved_;          // the current row as it was before edit
+    Row saved_;          // the current row as it was read, while it is edited
     QSet<int> changed_;  // fields set since edit or insert began
 };
 

@@ -4,6 +4,7 @@
 #include "ui.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -154,6 +155,17 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
 {
     if (editor == editor_) editor_ = nullptr;
     QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e)
+{
+    DataSet* ds = dataSet();
+    if (e->key() == Qt::Key_Escape && state() != EditingState && ds && ds->isModified()) {
+        ds->cancel();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void DBGrid::followDataSet()

@@ -43,7 +43,8 @@ private:
 };
 
 // A grid on a data set. Its current row is the data set's current row; in an
-// editable grid a changed row is written when another row is chosen.
+// editable grid a changed row is written when another row is chosen, and Esc
+// drops its changes.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -59,6 +60,8 @@ public:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Esc with no cell editor open drops the current row's unsaved changes.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void followDataSet();

@@ -78,8 +78,13 @@ QString DataTableModel::displayText(const QVariant& v, bool number)
     if (v.typeId() == QMetaType::QDateTime) return Dates::moment(v.toDateTime());
     if (v.typeId() == QMetaType::QDate) return Dates::day(v.toDate());
     if (number || v.typeId() == QMetaType::Double) {
-        if (auto m = Money::tryParse(v.toString()); m || v.typeId() == QMetaType::Double)
-            return Money::fromVariant(v).toString();
+        if (auto m = Money::tryParse(v.toString())) return m->toString();
+        if (v.typeId() == QMetaType::Double) {
+            try {
+                return Money::fromVariant(v).toString();
+            } catch (const MoneyError&) {  // beyond the range: shown as stored
+            }
+        }
     }
     return v.toString();
 }
@@ -174,7 +179,11 @@ void DataGrid::setFooterSums(const QStringList& fields)
 
 QString DataGrid::footerText(const QString& field) const
 {
-    return model_->sum(field).toString();
+    try {
+        return model_->sum(field).toString();
+    } catch (const MoneyError&) {
+        return QStringLiteral("数值太大");
+    }
 }
 
 void DataGrid::updateFooter()

@@ -35,6 +35,9 @@ ListPage::ListPage(ListSpec spec, QWidget* parent) : QWidget(parent), spec_(std:
     grid_->setDataSet(&ds_);
     grid_->setColumns(spec_.columns, spec_.titles);
     grid_->setEditable(spec_.editableGrid);
+    connect(&ds_, &DataSet::stateChanged, this, [this] {
+        if (!ds_.isEditing()) refused_ = false;
+    });
     lay->addWidget(grid_, 1);
     buttons_ = new QVBoxLayout;
     lay->addLayout(buttons_);
@@ -60,13 +63,19 @@ QPushButton* ListPage::makeButton(const QString& name, const QString& caption, v
 
 void ListPage::reload()
 {
-    ui::guarded([&] { ds_.open(spec_.database(), spec_.sql); }, this);
+    ui::guarded([&] { ds_.open(spec_.database(), spec_.sql, spec_.table); }, this);
 }
 
 bool ListPage::finishEditing()
 {
     grid_->commitEditor();
-    return ui::guarded([&] { ds_.checkBrowseMode(); }, this);
+    if (refused_ && ds_.isEditing()) {
+        ds_.cancel();
+        refused_ = false;
+        return true;
+    }
+    refused_ = !ui::guarded([&] { ds_.checkBrowseMode(); }, this);
+    return !refused_;
 }
 
 void ListPage::addClick()

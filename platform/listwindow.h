@@ -46,6 +46,7 @@ struct ListSpec {
     QVariantMap defaults;            // fields set on 新增 before the dialog opens
     QString emptyDeleteMessage;      // 删除 on an empty list shows this instead of asking
     std::function<Db&()> database;   // the connection the list works on
+    TableInfo table;                 // the table's key and text lengths
     std::function<QString()> confirmCaption;  // caption of the delete confirmation
 };
 
@@ -69,6 +70,8 @@ public:
     // Loads the list again (on every showing of its window). Shows errors.
     void reload();
     // Writes a row changed in the grid; false (error shown) when refused.
+    // Once refused, a second try drops the row's changes instead, so that a
+    // window whose row cannot be written can still be closed.
     bool finishEditing();
 
     void addClick();
@@ -83,6 +86,7 @@ private:
     QVBoxLayout* buttons_;
     QPushButton *add_ = nullptr, *edit_ = nullptr, *remove_ = nullptr, *exit_ = nullptr;
     RecordDialog* dialog_ = nullptr;
+    bool refused_ = false;  // the row's changes were refused on closing
 };
 
 // A list window: one page, or several on tabs (PageControl1).
@@ -110,7 +114,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     // Closing writes a row changed in a grid first; the window stays open when
-    // that fails.
+    // that fails, and closing again drops the row's changes.
     void done(int r) override;
 
 private:

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 
 namespace sd::report {
@@ -259,8 +260,11 @@ Template Template::load(const QString& file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("无法读取小票模板“%1”：%2").arg(QFileInfo(file).fileName(), f.errorString()));
+    const QByteArray text = f.readAll();
+    if (text.trimmed().isEmpty())
+        throw ReportError(QStringLiteral("小票模板“%1”是空文件，请在系统设置中重新设计小票").arg(QFileInfo(file).fileName()));
     try {
-        return parse(QString::fromUtf8(f.readAll()));
+        return parse(QString::fromUtf8(text));
     } catch (const ReportError& e) {
         throw ReportError(QFileInfo(file).fileName() + QStringLiteral("：") + e.text);
     }
@@ -273,10 +277,15 @@ const Band* Template::band(Band::Kind kind) const
     return nullptr;
 }
 
-Template Template::grownFor(int lines, double perLine) const
+Template Template::grownFor(int lines) const
 {
     Template t = *this;
-    if (lines > 1) t.height += perLine * (lines - 1);
+    const Band* detail = band(Band::Detail);
+    if (lines <= 1 || !detail) return t;
+    double needed = margins.top() + margins.bottom() + detail->height * lines;
+    for (const Band& b : bands)
+        if (b.kind != Band::Detail) needed += b.height;
+    t.height = std::max(height, needed);
     return t;
 }
 
@@ -318,7 +327,11 @@ QString cellText(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return Money::fromVariant(v).toString();
+        try {
+            return Money::fromVariant(v).toString();
+        } catch (const MoneyError&) {  // beyond the range: printed as stored
+            return v.toString();
+        }
     default:
         return v.toString();
     }
@@ -342,6 +355,12 @@ Prepared prepare(const Template& t, const Data& data)
         for (const Item& it : band.items) {
             Placed placed{it, QString(), QPointF(t.margins.left() + it.x, y + it.y)};
             if (it.kind != Item::Line) placed.value = fillFields(it.text, lookup);
+            const QByteArray qrData = placed.value.toUtf8();
+            if (it.kind == Item::QrCode && !qrData.isEmpty() && codes::qrCode(qrData).isEmpty())
+                throw ReportError(QStringLiteral("二维码内容太长：“%1”有%2字节，二维码最多能容纳%3字节")
+                                      .arg(placed.value)
+                                      .arg(qrData.size())
+                                      .arg(codes::QrCapacity));
             p.pages.last() << placed;
         }
         y += band.height;

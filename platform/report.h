@@ -69,11 +69,13 @@ struct Template {
 
     // Parses template text; throws ReportError naming the line at fault.
     static Template parse(const QString& text);
-    // Reads a template file (UTF-8); throws ReportError.
+    // Reads a template file (UTF-8); throws ReportError, also for an empty file.
     static Template load(const QString& file);
     const Band* band(Band::Kind kind) const;
-    // A copy whose page is `perLine` points longer for every line beyond the first.
-    Template grownFor(int lines, double perLine) const;
+    // A copy whose page is long enough for `lines` detail bands: as designed
+    // for one line, and for more the detail band's height per extra line
+    // beyond the room the page was designed with.
+    Template grownFor(int lines) const;
 };
 
 // What a template is filled with.
@@ -105,7 +107,8 @@ public:
 };
 
 // Lays the bands out: title, one detail band per line, summary. A band that
-// no longer fits below the previous one starts a new page.
+// no longer fits below the previous one starts a new page. Throws ReportError
+// for a QR code whose text is beyond what a QR code holds.
 Prepared prepare(const Template& t, const Data& data);
 
 // Fills the fields of one text.

@@ -15,5 +15,6 @@ QVector<int> code128(const QString& text);
 // bytes) as rows of dark (true) and light modules, without the quiet zone.
 // Empty when the data is empty or too long.
 QVector<QVector<bool>> qrCode(const QByteArray& data);
+inline constexpr int QrCapacity = 106;  // bytes
 
 }  // namespace sd::report::codes

@@ -108,9 +108,9 @@ void DesignerDialog::setSampleData(Data data)
     refresh();
 }
 
-void DesignerDialog::setPageGrowth(double perLine)
+void DesignerDialog::setGrowsWithLines(bool on)
 {
-    growth_ = perLine;
+    grows_ = on;
     refresh();
 }
 
@@ -119,7 +119,8 @@ QString DesignerDialog::errorText() const { return lblError->text(); }
 void DesignerDialog::refresh()
 {
     try {
-        const Template t = Template::parse(templateText()).grownFor(sample_.lines.size(), growth_);
+        const Template designed = Template::parse(templateText());
+        const Template t = grows_ ? designed.grownFor(sample_.lines.size()) : designed;
         prepared_ = prepare(t, sample_);
         lblError->clear();
         // Every page, one below the other.

@@ -32,8 +32,8 @@ public:
     // preview window.
     void setSampleData(Data data);
     void setPrinter(std::function<void(const Prepared&)> printer) { printer_ = std::move(printer); }
-    // The page grows by this many points per sample line beyond the first, as when printing.
-    void setPageGrowth(double perLine);
+    // The page grows with the sample lines, as when printing a receipt.
+    void setGrowsWithLines(bool on);
 
     // The last text that parsed, laid out with the sample data.
     const Prepared& preview() const { return prepared_; }
@@ -53,7 +53,7 @@ private:
     void previewClick();
     QString file_;
     Data sample_;
-    double growth_ = 0;
+    bool grows_ = false;
     Prepared prepared_;
     std::function<void(const Prepared&)> printer_;
 };

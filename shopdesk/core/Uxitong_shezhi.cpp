@@ -239,7 +239,7 @@ TFxitong_shezhi::TFxitong_shezhi(QWidget* parent) : QDialog(parent)
     top->addLayout(buttons);
 
     designer_ = new report::DesignerDialog(this);
-    designer_->setPageGrowth(settings::ReceiptGrowthPerLine);
+    designer_->setGrowsWithLines(true);
     designer_->setSampleData(sampleReceiptData());
     designer_->setPrinter([](const report::Prepared& p) { report::print(p, settings::receiptPrinter()); });
 

@@ -4,6 +4,7 @@
 #include <Udm.h>
 #include <appcontext.h>
 #include <listwindow.h>
+#include <schema.h>
 
 namespace sd {
 
@@ -13,6 +14,7 @@ inline ListSpec mainList(const QString& sql, const QStringList& columns, const Q
     s.sql = sql;
     s.columns = columns;
     s.titles = titles;
+    s.table = schema::tableInfo(DataSet::tableOf(sql));
     s.database = []() -> Db& { return DM->ADOConnection1(); };
     s.confirmCaption = [] { return AppContext.ProgramTitle; };
     return s;

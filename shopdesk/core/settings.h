@@ -66,8 +66,6 @@ std::optional<Money> parsePointsDivisor(const QString& text);
 // The six receipt styles and their template files beside the program.
 QStringList receiptStyles();                            // "样式一" … "样式六"
 QString receiptTemplateFile(const QString& style);      // empty for an unknown style
-// A receipt's page grows by this many points for every ticket line beyond the first.
-inline constexpr double ReceiptGrowthPerLine = 112;
 // Where receipts are printed, from the three receipt printer settings.
 report::PrinterTarget receiptPrinter();
 

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <Udm.h>
 #include <appcontext.h>
+#include <schema.h>
 #include <algorithm>
 #include <winregistry.h>
 #include <xlsx.h>
@@ -207,7 +208,7 @@ void Tkehu_list::load(const std::optional<QVector<qint64>>& ids)
 {
     DBGridEh1->commitEditor();
     ADOQuery1.checkBrowseMode();
-    ADOQuery1.open(mainDb(), QStringLiteral("select * from 零售会员"));
+    ADOQuery1.open(mainDb(), QStringLiteral("select * from 零售会员"), schema::tableInfo(QStringLiteral("零售会员")));
     loaded_.clear();
     QVector<qint64> all;
     for (int r = 0; r < ADOQuery1.rowCount(); ++r) {

@@ -232,14 +232,14 @@ namespace sd::members {
 Money parseAmount(const QString& text, const QString& what)
 {
     const QString t = text.trimmed();
-    const auto m = Money::tryParse(t);
-    if (!m) throw MoneyError(QStringLiteral("%1“%2”不是有效的数字").arg(what, t));
-    // The balance and points columns hold 15 digits before the point.
-    QString whole = t.section(QLatin1Char('.'), 0, 0);
-    whole.remove(QLatin1Char('-')).remove(QLatin1Char('+'));
-    while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
-    if (whole.size() > 15) throw MoneyError(QStringLiteral("%1“%2”太大").arg(what, t));
-    return *m;
+    // Money's range is narrower than the 15 digits the balance and points
+    // columns hold, so a number it takes also fits them.
+    try {
+        return Money::parse(t);
+    } catch (const MoneyError& e) {
+        const bool tooLarge = e.text == Money::tooLargeText(t);
+        throw MoneyError(QStringLiteral("%1“%2”%3").arg(what, t, tooLarge ? QStringLiteral("太大") : QStringLiteral("不是有效的数字")));
+    }
 }
 
 }  // namespace sd::members

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <appcontext.h>
 #include <reportpreview.h>
 #include <settings.h>
@@ -16,7 +17,7 @@ report::Prepared ReceiptPrinter::prepare(const ReceiptData& data)
     if (current_.bands.isEmpty()) return {};
 
     // The loaded template stays as designed; only this print is longer.
-    const report::Template t = current_.grownFor(data.lines.size(), settings::ReceiptGrowthPerLine);
+    const report::Template t = current_.grownFor(int(data.lines.size()));
 
     QMap<QString, QString> variables = data.variables;
     if (!variables.contains(QStringLiteral("时间")))
@@ -29,9 +30,13 @@ void ReceiptPrinter::print(QWidget* parent, const ReceiptData& data, bool previe
     const report::Prepared prepared = prepare(data);
     bool ok = false;
     const int copies = AppContext.PrintCopies.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok) {
+        // A whole number too large for a count is told apart from no number.
+        static const QRegularExpression whole(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+        const QString fault = whole.match(AppContext.PrintCopies).hasMatch() ? QStringLiteral("太大") : QStringLiteral("不是整数");
         throw std::runtime_error(
-            QStringLiteral("打印份数“%1”不是整数，请在系统设置中改正。").arg(AppContext.PrintCopies).toStdString());
+            QStringLiteral("打印份数“%1”%2，请在系统设置中改正。").arg(AppContext.PrintCopies, fault).toStdString());
+    }
     if (copies <= 0 || prepared.pageCount() == 0) return;
     const report::PrinterTarget target = settings::receiptPrinter();
     for (int i = 0; i < copies; ++i) {

@@ -517,7 +517,7 @@ private slots:
         QTest::newRow("negative lowers") << "Bob" << "-20" << "50" << "充值完毕" << QStringList{"Bob|50|-20|30"} << "30";
         QTest::newRow("empty balance starts at 0") << "Amy" << "12.5" << "0" << "充值完毕" << QStringList{"Amy|0|12.5|12.5"} << "12.5";
         QTest::newRow("not a number") << "Bob" << "3O" << "50" << "充值金额“3O”不是有效的数字" << QStringList{} << "50";
-        QTest::newRow("too large") << "Bob" << "99999999999999999999" << "50" << "充值金额“99999999999999999999”不是有效的数字"
+        QTest::newRow("too large") << "Bob" << "99999999999999999999" << "50" << "充值金额“99999999999999999999”太大"
                                    << QStringList{} << "50";
         QTest::newRow("beyond the column") << "Bob" << "1000000000000000" << "50" << "充值金额“1000000000000000”太大"
                                            << QStringList{} << "50";

@@ -1,5 +1,6 @@
 // Fixed-point money: parsing, rounding half to even, text form.
 #include <QtTest>
+#include <limits>
 #include <money.h>
 
 using sd::Money;
@@ -74,6 +75,144 @@ private slots:
         QCOMPARE(Money::fromVariant(QVariant(QString("1e-05"))).toString(), QString("0"));
         QCOMPARE(Money::fromVariant(QVariant()).toString(), QString("0"));
         QCOMPARE(Money::fromVariant(QVariant(qlonglong(42))).toString(), QString("42"));
+    }
+
+
+    // Beyond the range every way in and through refuses with the same words
+    // instead of wrapping; right at the edge the value is exact.
+    void parseAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("result");  // empty: refused as too large
+        QTest::newRow("largest") << "922337203685477.5807" << "922337203685477.5807";
+        QTest::newRow("most negative typed") << "-922337203685477.5807" << "-922337203685477.5807";
+        QTest::newRow("one step beyond") << "922337203685477.5808" << "";
+        QTest::newRow("rounding goes beyond") << "922337203685477.58075" << "";
+        QTest::newRow("rounding stays inside") << "922337203685477.58074" << "922337203685477.5807";
+        QTest::newRow("wraps to 1.01 when unchecked") << "1844674407370956.1716" << "";
+        QTest::newRow("fifteen nines") << "999999999999999" << "";
+        QTest::newRow("negative fifteen nines") << "-999999999999999" << "";
+        QTest::newRow("forty digits") << QString(40, u'9') << "";
+        QTest::newRow("13-digit bar code") << "6901234567892" << "6901234567892";
+    }
+    void parseAtTheEdges()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, result);
+        if (!result.isEmpty()) {
+            QCOMPARE(Money::parse(input).toString(), result);
+            return;
+        }
+        QVERIFY(!Money::tryParse(input));
+        try {
+            Money::parse(input);
+            QFAIL("accepted");
+        } catch (const sd::MoneyError& e) {
+            QCOMPARE(e.text, QString("“%1”数值太大，超出了可以处理的范围").arg(input));
+        }
+    }
+
+    void longGarbageIsNoNumber() { QVERIFY_THROWS_EXCEPTION(sd::MoneyError, Money::parse(QString(40, u'9') + "x")); }
+
+    void arithmeticAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("result");  // empty: refused as too large
+        const QString max = "922337203685477.5807", min = "-922337203685477.5807";
+        QTest::newRow("bar code as quantity times 200") << "6901234567892" << "*" << "200" << "";
+        QTest::newRow("bar code as quantity times 1") << "6901234567892" << "*" << "1" << "6901234567892";
+        QTest::newRow("large product") << "999999999999" << "*" << "999" << "";
+        QTest::newRow("largest times -1") << max << "*" << "-1" << min;
+        QTest::newRow("quotient beyond") << max << "/" << "0.5" << "";
+        QTest::newRow("tiny divisor") << "100000000000" << "/" << "0.0001" << "";
+        QTest::newRow("sum beyond") << max << "+" << "0.0001" << "";
+        QTest::newRow("sum of negatives beyond") << min << "+" << "-0.0002" << "";
+        QTest::newRow("difference beyond") << max << "-" << "-1" << "";
+        QTest::newRow("difference at the edge") << "0" << "-" << max << min;
+        QTest::newRow("+= beyond") << max << "+=" << "1" << "";
+        QTest::newRow("-= beyond") << min << "-=" << "1" << "";
+        QTest::newRow("-= inside") << max << "-=" << max << "0";
+    }
+    void arithmeticAtTheEdges()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, op);
+        QFETCH(QString, b);
+        QFETCH(QString, result);
+        const Money x = Money::parse(a), y = Money::parse(b);
+        const auto run = [&] {
+            Money r = x;
+            if (op == "*") return x * y;
+            if (op == "/") return x / y;
+            if (op == "+") return x + y;
+            if (op == "-") return x - y;
+            if (op == "+=") return r += y;
+            return r -= y;
+        };
+        if (!result.isEmpty()) {
+            QCOMPARE(run().toString(), result);
+            return;
+        }
+        try {
+            run();
+            QFAIL("wrapped");
+        } catch (const sd::MoneyError& e) {
+            QCOMPARE(e.text, Money::tooLargeText());
+        }
+    }
+
+    void signAndRoundingAtTheEdges()
+    {
+        const Money lowest = Money::fromRaw(INT64_MIN);
+        QCOMPARE(lowest.toString(), QString("-922337203685477.5808"));
+        QVERIFY_THROWS_EXCEPTION(sd::MoneyError, -lowest);
+        QCOMPARE((-Money::fromRaw(INT64_MAX)).raw(), -INT64_MAX);
+        QVERIFY_THROWS_EXCEPTION(sd::MoneyError, Money::fromRaw(INT64_MAX).rounded(0));
+        QVERIFY_THROWS_EXCEPTION(sd::MoneyError, Money::fromRaw(INT64_MAX).rounded(3));
+        QCOMPARE(Money::fromRaw(INT64_MAX).rounded(2).toString(), QString("922337203685477.58"));
+        QCOMPARE(Money::parse("922337203685477.4999").rounded(0).toString(), QString("922337203685477"));
+    }
+
+    // Doubles and database values: exact, or refused as too large; NaN is no number.
+    void fromVariantAtTheEdges_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("result");  // empty: too large; "?" no number
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("double inside") << QVariant(920000000000000.0) << "920000000000000";
+        QTest::newRow("double 0.1") << QVariant(0.1) << "0.1";
+        QTest::newRow("double just beyond") << QVariant(9.3e14) << "";
+        QTest::newRow("double 1e15") << QVariant(1e15) << "";
+        QTest::newRow("double -1e20") << QVariant(-1e20) << "";
+        QTest::newRow("double max") << QVariant(std::numeric_limits<double>::max()) << "";
+        QTest::newRow("infinity") << QVariant(inf) << "";
+        QTest::newRow("minus infinity") << QVariant(-inf) << "";
+        QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << "?";
+        QTest::newRow("text inside") << QVariant(QString("922337203685477.5807")) << "922337203685477.5807";
+        QTest::newRow("text beyond") << QVariant(QString("1844674407370956.1716")) << "";
+        QTest::newRow("text exponent beyond") << QVariant(QString("1e300")) << "";
+        QTest::newRow("text no number") << QVariant(QString("abc")) << "?";
+        QTest::newRow("integer inside") << QVariant(qlonglong(922337203685477)) << "922337203685477";
+        QTest::newRow("integer beyond") << QVariant(qlonglong(922337203685478)) << "";
+        QTest::newRow("largest integer") << QVariant(qlonglong(INT64_MAX)) << "";
+        QTest::newRow("unsigned beyond") << QVariant(qulonglong(UINT64_MAX)) << "";
+    }
+    void fromVariantAtTheEdges()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, result);
+        if (!result.isEmpty() && result != "?") {
+            QCOMPARE(Money::fromVariant(value).toString(), result);
+            return;
+        }
+        try {
+            Money::fromVariant(value);
+            QFAIL("accepted");
+        } catch (const sd::MoneyError& e) {
+            QCOMPARE(e.text.contains("数值太大"), result.isEmpty());
+        }
     }
 
     void rounding()

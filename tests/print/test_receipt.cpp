@@ -101,8 +101,8 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<double>("height");
         QTest::newRow("one line: as designed") << 1 << 330.0;
-        QTest::newRow("two lines") << 2 << 442.0;
-        QTest::newRow("five lines: 448 more") << 5 << 778.0;
+        QTest::newRow("two lines: one detail band more") << 2 << 356.0;
+        QTest::newRow("five lines: four detail bands more") << 5 << 434.0;
         QTest::newRow("no lines") << 0 << 330.0;
     }
     void pageGrowsWithLines()
@@ -117,6 +117,27 @@ private slots:
         QCOMPARE(printedSizes(), QVector<QSizeF>({QSizeF(164, height)}));
         // The growth is not kept for the next receipt.
         QCOMPARE(receipt_.prepare(sale(1)).pageSize, QSizeF(164, 330));
+    }
+
+    // The A5 template has room for several lines: it stays A5 until the
+    // lines need more, then grows by its detail band per line.
+    void a5TemplateGrowsOnlyWhenFull_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("height");
+        QTest::newRow("five lines") << 5 << 595.0;
+        QTest::newRow("nine lines fill it") << 9 << 595.0;
+        QTest::newRow("twelve lines") << 12 << 640.0;
+    }
+    void a5TemplateGrowsOnlyWhenFull()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, height);
+        useShipped(3);
+        AppContext.ReceiptStyle = "样式三";
+        const report::Prepared p = receipt_.prepare(sale(lines));
+        QCOMPARE(p.pageSize, QSizeF(420, height));
+        QCOMPARE(p.pageCount(), 1);
     }
 
     void fillsTheReceipt()
@@ -148,7 +169,7 @@ private slots:
         AppContext.PrintCopies = copies;
         ui::Script script;
         receipt_.print(nullptr, sale(3), false);
-        QCOMPARE(printedSizes(), QVector<QSizeF>(receipts, QSizeF(164, 554)));
+        QCOMPARE(printedSizes(), QVector<QSizeF>(receipts, QSizeF(164, 382)));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(script.unexpectedDialogs.isEmpty());
     }
@@ -210,7 +231,7 @@ private slots:
             at += 8 + h * bytesPerRow;
         }
         // Everything printed lies within the page, blank paper at its end is not fed.
-        const int pageRows = qRound(442.0 * bytesPerRow * 8 / 164);
+        const int pageRows = qRound(356.0 * bytesPerRow * 8 / 164);
         QVERIFY2(rows > pageRows / 3 && rows < pageRows, qPrintable(QString::number(rows)));
     }
 
@@ -221,6 +242,14 @@ private slots:
         QTest::addColumn<QString>("templateText");
         QTest::addColumn<QString>("message");
         QTest::newRow("copies not a number") << "abc" << "" << "" << "打印份数“abc”不是整数，请在系统设置中改正。";
+        QTest::newRow("copies too large to hold") << "99999999999" << "" << ""
+                                                  << "打印份数“99999999999”太大，请在系统设置中改正。";
+        QTest::newRow("zero-length template") << "1" << "" << "∅"
+                                              << "小票模板“自定义报表1.sdr”是空文件，请在系统设置中重新设计小票";
+        const QString qrText(107, u'x');
+        QTest::newRow("QR text beyond capacity")
+            << "1" << "" << "page width=164 height=200\nband title height=100\nqrcode x=0 y=0 size=80 \"" + qrText + "\""
+            << "二维码内容太长：“" + qrText + "”有107字节，二维码最多能容纳106字节";
         QTest::newRow("broken template") << "1" << "" << "page width=100 height=100\nband title\ntext \"x"
                                          << "自定义报表1.sdr：小票模板第 3 行：引号没有结束";
         QTest::newRow("no such printer") << "1" << "不存在的打印机" << ""
@@ -245,7 +274,7 @@ private slots:
         if (!templateText.isEmpty()) {
             QFile f(home_.filePath("自定义报表1.sdr"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(templateText.toUtf8());
+            if (templateText != "∅") f.write(templateText.toUtf8());
         }
         try {
             receipt_.print(nullptr, sale(1), false);

@@ -248,8 +248,8 @@ private slots:
                 auto* des = static_cast<report::DesignerDialog*>(dd);
                 QCOMPARE(des->file(), file2);
                 QVERIFY(des->templateText().contains("销 售 小 票"));
-                // Laid out as printed: two sample lines, one page grown by 112 points.
-                QCOMPARE(des->preview().pageSize, QSizeF(227, 356 + 112));
+                // Laid out as printed: two sample lines, the page one detail band longer.
+                QCOMPARE(des->preview().pageSize, QSizeF(227, 356 + 30));
                 QCOMPARE(des->preview().pageCount(), 1);
                 QVERIFY(des->preview().texts().contains("会员卡号：A0012"));
                 // Live preview while typing; a broken line is named and the last good layout stays.

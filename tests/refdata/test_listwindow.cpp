@@ -69,6 +69,17 @@ struct Fixture {
     QStringList table() { return rowsOf(shop.main(), kTypes); }
     QStringList names() { return gridTexts(page->grid()); }
     void choose(int row) { page->grid()->setCurrentIndex(page->grid()->model()->index(row, 0)); }
+    // Opens a cell's editor in the grid and types into it; null when none opens.
+    QLineEdit* editCell(int row, int column, const QString& text)
+    {
+        DBGrid* grid = page->grid();
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        if (editor) editor->setText(text);
+        return editor;
+    }
 
     Shop shop;
     std::unique_ptr<ListWindow> window;
@@ -345,7 +356,9 @@ private slots:
             type(d->rate, "5");
             d->Button1->click();
             QVERIFY(d->isVisible());
-            QCOMPARE(f.script.lastText(), stale);
+            QCOMPARE(f.script.lastText(), stale + "。按Esc或“取消”放弃这次修改后即可关闭窗口");
+            d->Button2->click();  // as the message says
+            QVERIFY(!d->isVisible());
         });
         f.script.clear();
         f.page->deleteButton()->click();
@@ -403,12 +416,8 @@ private slots:
         f.seed({"普通|10", "金卡|9"});
         f.show();
         DBGrid* grid = f.page->grid();
-        const QModelIndex cell = grid->model()->index(0, 1);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = f.editCell(0, 1, "9.9");
         QVERIFY(editor);
-        editor->setText("9.9");
         if (leave == "row") {
             QTest::keyClick(editor, Qt::Key_Return);
             QCOMPARE(f.table(), sorted({"普通|10", "金卡|9"}));  // not yet: the row is still current
@@ -432,6 +441,43 @@ private slots:
         QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
         QVERIFY(!f.page->grid()->model()->setData(cell, "改"));
         QCOMPARE(f.table(), QStringList{"普通|10"});
+    }
+
+    // An in-place edit that cannot be written because the row changed
+    // elsewhere: closing is refused once with the message, after which Esc
+    // in the grid or closing again drops the edit and the window closes.
+    void refusedGridEditCanBeDropped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc in the grid") << "esc";
+        QTest::newRow("closing again") << "close";
+    }
+    void refusedGridEditCanBeDropped()
+    {
+        QFETCH(QString, how);
+        Fixture f([](ListSpec& s) { s.editableGrid = true; });
+        f.seed({"普通|10", "金卡|9"});
+        f.show();
+        DBGrid* grid = f.page->grid();
+        QLineEdit* editor = f.editCell(0, 1, "9.9");
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        auto other = f.shop.openAnotherMain();
+        execSql(*other, "update 客户类型 set 折扣率 = 8 where 客户类型 = '普通'");
+        f.window->close();
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.script.texts(), QStringList{"该记录已被删除或已被其他用户修改，请重新打开窗口后再试。"
+                                               "按Esc或“取消”放弃这次修改后即可关闭窗口"});
+        if (how == "esc") {
+            QTest::keyClick(grid, Qt::Key_Escape);
+            QVERIFY(f.window->isVisible());  // the first Esc drops the edit only
+            QCOMPARE(gridTexts(grid, 1), (QStringList{"10", "9"}));
+        }
+        f.window->close();
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.script.texts().size(), 1);
+        QCOMPARE(f.page->dataSet().state(), DataSet::State::Browse);
+        QCOMPARE(f.table(), sorted({"普通|8", "金卡|9"}));
     }
 };
 

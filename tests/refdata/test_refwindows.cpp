@@ -535,6 +535,65 @@ private slots:
         });
         QCOMPARE(rowsOf(db(), "select 货号, 零售价格, 数量 from 商品列表"), QStringList{"A1|109.9|7"});
     }
+
+    // A rate of 0 (or below) would sell at no price: refused, the dialog
+    // stays open and nothing is written; no rate at all is allowed.
+    void memberTypeRate_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("zero with decimals") << "0.00" << "";
+        QTest::newRow("negative") << "-8" << "";
+        QTest::newRow("eight tenths") << "8" << "8";
+        QTest::newRow("no rate") << "" << "∅";
+    }
+    void memberTypeRate()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, stored);
+        ListWindow* w = showWindow("TFkehu_leixing_list");
+        withDialog<RecordDialog>(*script, w->page()->addButton(), [&](RecordDialog* d) {
+            type(control(d, "DBEdit1"), "白金卡");
+            type(control(d, "DBEdit2"), rate);
+            d->Button1->click();
+            QCOMPARE(d->isVisible(), stored.isEmpty());
+            if (!stored.isEmpty()) return;
+            QCOMPARE(script->texts(), QStringList{"折扣率必须大于0（10为不打折，8为八折）"});
+            QCOMPARE(d->focusWidget(), control(d, "DBEdit2"));
+            d->Button2->click();
+        });
+        QCOMPARE(rowsOf(db(), "select 客户类型, 折扣率 from 客户类型"),
+                 stored.isEmpty() ? QStringList() : QStringList{"白金卡|" + stored});
+    }
+
+    // A price beyond what the program can reckon with is refused in the
+    // dialog with a clear message, and the article keeps its price.
+    void articlePriceTooLarge_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("fifteen nines") << "999999999999999";
+        QTest::newRow("wraps to 1.01 when unchecked") << "1844674407370956.1716";
+        QTest::newRow("twenty digits") << "12345678901234567890";
+    }
+    void articlePriceTooLarge()
+    {
+        QFETCH(QString, price);
+        exec("insert into 颜色列表 (颜色组, 颜色) values ('常用色', '黑色')");
+        exec("insert into 商品列表 (货号, 商品名称, 颜色组, 零售价格, 数量) values ('A1', '衬衫', '常用色', 99, 7)");
+        ListWindow* w = showWindow("TFshangpin_list");
+        withDialog<RecordDialog>(*script, w->page()->editButton(), [&](RecordDialog* d) {
+            type(control(d, "DBEdit2"), price);
+            d->Button1->click();
+            QVERIFY(d->isVisible());
+            QCOMPARE(script->texts(), QStringList{"“" + price + "”数值太大，超出了可以处理的范围"});
+            QCOMPARE(rowsOf(db(), "select 货号, 零售价格, 数量 from 商品列表"), QStringList{"A1|99|7"});
+            type(control(d, "DBEdit2"), "109");
+            d->Button1->click();
+            QVERIFY(!d->isVisible());
+        });
+        QCOMPARE(rowsOf(db(), "select 货号, 零售价格, 数量 from 商品列表"), QStringList{"A1|109|7"});
+    }
 };
 
 QTEST_MAIN(TestRefWindows)
