@@ -92,18 +92,26 @@ void TFshoukuan_tishi::showEvent(QShowEvent* e)
 void TFshoukuan_tishi::Edit13Change()
 {
     if (Edit13->text().isEmpty()) return;
-    if (auto received = Money::tryParse(Edit13->text())) Edit14->setText((*received - amountDue).toString());
+    // The live change shows only for a number it can hold; 确定 says what is wrong.
+    try {
+        if (auto received = Money::tryParse(Edit13->text())) Edit14->setText((*received - amountDue).toString());
+    } catch (const MoneyError&) {
+    }
 }
 
 void TFshoukuan_tishi::SplitChange()
 {
-    Money sum;
-    for (QLineEdit* b : splitBoxes()) {
-        auto v = Money::tryParse(b->text());
-        if (!v) return;
-        sum += *v;
+    try {
+        Money sum;
+        for (QLineEdit* b : splitBoxes()) {
+            auto v = Money::tryParse(b->text());
+            if (!v) return;
+            sum += *v;
+        }
+        Label1->setText(changeLine((sum - amountDue).toString()));
+    } catch (const MoneyError&) {
+        // Beyond what money can hold: the line stays as it was; 确定 refuses it.
     }
-    Label1->setText(changeLine((sum - amountDue).toString()));
 }
 
 Payment TFshoukuan_tishi::readBoxes() const

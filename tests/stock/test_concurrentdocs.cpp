@@ -62,7 +62,8 @@ void save(Db& db, Doc doc, int workstation)
             ticket.append(t);
         }
         till::Sale s;
-        s.totalText = "60";
+        s.payment.due = Money(60);
+        s.payment.received = Money(60);
         s.warehouse = "A";
         s.operatorName = "admin";
         till::postSale(db, ticket, s, now);
