@@ -243,7 +243,8 @@ private slots:
             lines << l;
         }
         till::Sale s;
-        s.totalText = "205";
+        s.payment.due = Money(205);
+        s.payment.received = Money(205);
         s.warehouse = "一号店仓";
         s.operatorName = "admin";
         const QString body = till::postSale(db, lines, s, QDateTime::currentDateTime());
