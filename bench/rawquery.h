@@ -63,6 +63,9 @@ public:
                                         .arg(p.host).arg(p.port).arg(p.user, p.password, p.database).toUtf8();
         c_ = PQconnectdb(conninfo.constData());
         if (PQstatus(c_) != CONNECTION_OK) fail(nullptr);
+        // A plan for each pattern, as the trigram index needs: a generic plan
+        // of "ilike $1" cannot know whether the index pays.
+        check(PQexec(c_, "set plan_cache_mode = force_custom_plan"));
         check(PQprepare(c_, "q", sql.toUtf8().constData(), 0, nullptr));
     }
     ~RawPgQuery() override { PQfinish(c_); }
