@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchsupport.h>
+#include <rawquery.h>
 #include <Umain.h>
 #include <algorithm>
 #include <atomic>
@@ -246,7 +247,7 @@ void benchPostings(const std::function<std::unique_ptr<Db>()>& connect, const Sh
     if (failed) say(QStringLiteral("    (%1 documents failed)").arg(failed.load()));
 }
 
-void benchMainWindow(Db& db, const Shop& s)
+void benchMainWindow(Db& db, const Shop& s, const std::optional<PgParams>& pgParams)
 {
     StockListModel model;
     const auto refresh = [&](const QString& w, const QString& n) {
@@ -269,10 +270,29 @@ void benchMainWindow(Db& db, const Shop& s)
         for (int i = 0; i < 7; ++i) st.add(refresh(c.warehouse, c.number));
         say(QStringLiteral("  stock list first screen, %1 (%2 rows): %3").arg(QString::fromUtf8(c.what)).arg(model.rowCount()).arg(st.text()));
     }
-    // Typing a whole 货号, one keystroke after the other.
-    Stats typing;
-    for (int k = 1; k <= someNumber.size(); ++k) typing.add(refresh(mainwin::AllWarehouses, someNumber.left(k)));
-    say(QStringLiteral("  stock list, each keystroke typing \"%1\": %2").arg(someNumber, typing.text()));
+    // Typing whole 货号, one keystroke after the other, each keystroke also
+    // through the engine's own interface: the same indexed first-page query.
+    const QString head = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 ");
+    const QString tail = QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(StockListModel::PageSize + 1);
+    std::unique_ptr<bench::RawQuery> rawShort, rawLong;
+    if (db.isPostgres()) {
+        rawShort = std::make_unique<bench::RawPgQuery>(*pgParams, head + QStringLiteral("ilike $1") + tail);
+    } else {
+        rawShort = std::make_unique<bench::RawSqliteQuery>(db.fileName(), head + QStringLiteral("like ?1") + tail);
+        rawLong = std::make_unique<bench::RawSqliteQuery>(
+            db.fileName(), head + QStringLiteral("like ?1 and 商品编码 in (select rowid from 商品列表_货号 where 货号 like ?1)") + tail);
+    }
+    QVector<double> ours, raw;
+    for (int n = 0; n < 10; ++n) {
+        const QString number = s.numbers[(s.articles / 10 * n + 17) % s.articles];
+        for (int k = 1; k <= number.size(); ++k) {
+            const QString text = number.left(k);
+            ours << refresh(mainwin::AllWarehouses, text);
+            bench::RawQuery& q = rawLong && k >= 3 ? *rawLong : *rawShort;
+            raw << timed([&] { q.run({u'%' + text + u'%'}); });
+        }
+    }
+    say(QStringLiteral("  stock list, each keystroke typing 10 货号 (e.g. \"%1\"): %2").arg(someNumber, bench::versusRaw(ours, raw)));
     // Scrolling: the next page.
     model.load(db, {mainwin::AllWarehouses, QString()});
     Stats scroll;
@@ -314,7 +334,7 @@ void run(const QString& engine, const Config& c)
         else d->openExistingSqlite(tmp.filePath("data.db"));
         return d;
     };
-    benchMainWindow(db, s);
+    benchMainWindow(db, s, pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
     benchPostings(connect, s, pg);
     db.close();
 }

@@ -26,7 +26,9 @@
 #include <Uxiaoshou_fukuan.h>
 #include <algorithm>
 #include <appcontext.h>
+#include <articlesearch.h>
 #include <benchsupport.h>
+#include <rawquery.h>
 #include <cstdio>
 #include <dates.h>
 #include <install.h>
@@ -150,7 +152,27 @@ void pickFirstCell(ui::Script& script)
     });
 }
 
-void benchTill(int articles, const Config& c)
+// The till's search query through the engine's own interface: by the trigram
+// index (SQLite, three characters and more) or by "like"/"ilike".
+struct RawSearch {
+    std::unique_ptr<RawQuery> plain, indexed;
+};
+
+RawSearch rawSearch(Db& db, const std::optional<PgParams>& pg)
+{
+    const QString tail = QStringLiteral(" order by id limit %1").arg(till::ArticleSearchModel::PageSize);
+    RawSearch r;
+    if (pg) {
+        r.plain = std::make_unique<RawPgQuery>(*pg, QStringLiteral("select * from 商品列表 where 货号 ilike $1 and id>0") + tail);
+        return r;
+    }
+    r.plain = std::make_unique<RawSqliteQuery>(db.fileName(), QStringLiteral("select * from 商品列表 where 货号 like ?1 and id>0") + tail);
+    r.indexed = std::make_unique<RawSqliteQuery>(
+        db.fileName(), QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like ?1) and id>0") + tail);
+    return r;
+}
+
+void benchTill(int articles, const Config& c, RawSearch& search)
 {
     ui::Script script;
     AppContext = AppContextData();
@@ -160,8 +182,9 @@ void benchTill(int articles, const Config& c)
     tillWindow.show();
     std::mt19937 rnd(7);
 
-    // Typing article numbers, one keystroke at a time.
-    QVector<double> keystrokes;
+    // Typing article numbers, one keystroke at a time, each keystroke also
+    // through the engine's own interface: the same indexed first-page query.
+    QVector<double> keystrokes, raw;
     for (int n = 0; n < 20; ++n) {
         const QString number = articleNumber(1 + int(rnd() % unsigned(articles)));
         tillWindow.Edit1->clear();
@@ -170,10 +193,13 @@ void benchTill(int articles, const Config& c)
             t.start();
             QTest::keyClick(tillWindow.Edit1, char(ch.unicode()));
             keystrokes << t.nsecsElapsed() / 1e6;
+            RawQuery& q = search.indexed && tillWindow.Edit1->text().size() >= 3 ? *search.indexed : *search.plain;
+            raw << timed([&] { q.run({u'%' + tillWindow.Edit1->text() + u'%'}); });
         }
         if (tillWindow.DBGridEh2->model()->rowCount() < 1) say("  search found nothing for " + number);
     }
     say("  article search per keystroke (6-character number): " + stats(keystrokes));
+    say("  the same beside the raw engine: " + versusRaw(keystrokes, raw));
     tillWindow.Edit1->clear();
 
     // 5-line member sales: confirmation of the payment to the emptied till.
@@ -227,7 +253,8 @@ void run(const QString& engine, const Config& c)
         install::createMainSchema(dm.ADOConnection1());
         const int articles = generate(dm.ADOConnection1(), c);
         DM = &dm;
-        benchTill(articles, c);
+        RawSearch search = rawSearch(dm.ADOConnection1(), pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
+        benchTill(articles, c, search);
         DM = nullptr;
     }
     pgDb.reset();

@@ -53,6 +53,10 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
     QString sql = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 1=1");
     if (f.warehouse != AllWarehouses) sql += QStringLiteral(" and 库房名称=:库房名称");
     if (!f.number.isEmpty()) sql += QStringLiteral(" and 货号 ") + likeAnyCase(db) + QStringLiteral(" :货号");
+    // SQLite: the articles come from the trigram index of 商品列表.货号 (the
+    // same 货号 as in 库存总表); PostgreSQL's trigram index serves "ilike" itself.
+    if (hasArticleNumberIndex(db, f.number))
+        sql += QStringLiteral(" and 商品编码 in (select rowid from 商品列表_货号 where 货号 like :货号)");
     sql += codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail;
     Query q(db);
     q.setSql(sql);
@@ -66,6 +70,17 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
 qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
 
 }  // namespace
+
+bool hasArticleNumberIndex(Db& db, const QString& text)
+{
+    // The trigram index answers texts of three characters and more; shorter
+    // ones match so many articles that the first page comes at once anyway.
+    if (db.isPostgres() || text.size() < 3) return false;
+    Query q(db);
+    q.setSql(QStringLiteral("select name from sqlite_master where name='商品列表_货号'"));
+    q.open();
+    return !q.eof();
+}
 
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {

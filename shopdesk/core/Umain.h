@@ -63,6 +63,10 @@ QStringList warehouseNames(Db& db);
 // The operator of a "contains" search that ignores the case of letters, as
 // the article searches do on both engines: "like" on SQLite, "ilike" on
 // PostgreSQL (whose trigram indexes serve both).
+// SQLite: whether a "contains" search for `text` goes through the trigram
+// index 商品列表_货号 (the library has FTS5 and the text is long enough).
+bool hasArticleNumberIndex(Db& db, const QString& text);
+
 inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiteral("ilike") : QStringLiteral("like"); }
 
 }  // namespace mainwin

@@ -233,6 +233,19 @@ QStringList articleNumberIndex()
                            "insert into 商品列表_货号(rowid,货号) values (new.id,new.货号); end")};
 }
 
+QStringList upgradeIndexes(DbKind kind)
+{
+    QStringList all = ddl(Database::Main, kind);
+    if (kind == DbKind::Sql) all += substringIndexes();
+    QStringList out;
+    const QString plain = QStringLiteral("create index ");
+    for (const QString& s : all) {
+        if (s.startsWith(plain)) out << QStringLiteral("create index if not exists ") + s.mid(plain.size());
+        else if (s.contains(QLatin1String("if not exists"))) out << s;
+    }
+    return out;
+}
+
 void create(Db& db, Database which)
 {
     Transaction tx(db);

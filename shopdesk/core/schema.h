@@ -38,6 +38,15 @@ QStringList substringIndexes();
 // SQLite only: the FTS5 trigram index 商品列表_货号 of 商品列表.货号 and the
 // triggers that keep it in step (the till's article search uses it).
 QStringList articleNumberIndex();
+// The indexes of the main database that later versions added, as statements
+// an installation may run again and again (create index if not exists): every
+// plain index, and on PostgreSQL the trigram indexes. SQLite's full-text index
+// is left out: its triggers would break every new article where the library
+// lacks FTS5.
+QStringList upgradeIndexes(DbKind kind);
+// The version in buding.db under which upgradeIndexes() reach installations
+// of this version and older.
+inline const QString IndexUpgradeVersion = QStringLiteral("201209170001");
 // Creates every table and index of `which` in `db`; also the trigram
 // indexes when the server (pg_trgm) or the library (FTS5) allows them.
 void create(Db& db, Database which);

@@ -34,10 +34,7 @@ void ArticleSearchModel::start(Db& main, bool all, const QString& text)
     db_ = &main;
     all_ = all;
     like_ = QStringLiteral("%") + text + QStringLiteral("%");
-    // The trigram index answers texts of three characters and more; shorter
-    // ones match so many articles that the first page comes at once anyway.
-    indexed_ = !all && !main.isPostgres() && text.size() >= 3 &&
-               !selectAll(main, QStringLiteral("select name from sqlite_master where name='商品列表_货号'")).rows.isEmpty();
+    indexed_ = !all && mainwin::hasArticleNumberIndex(main, text);
     DataTable first = page(0);  // read before the reset: a failure leaves the list as it was
     beginResetModel();
     rows_ = std::move(first);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <Udm.h>
 #include <applog.h>
+#include <schema.h>
 #include <testsupport.h>
 
 using namespace sd;
@@ -109,6 +110,33 @@ private slots:
         QFile log(AppLog::fileName());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains("失败：alter table 没有这个表"));
+    }
+
+    // An installation made before the indexes of later versions gets them
+    // from the shipped buding.db at start, and running them again changes nothing.
+    void missingIndexesAreAddedAtStart()
+    {
+        test::Shop shop;
+        Db& main = shop.main();
+        const QString names = main.isPostgres()
+                                  ? "select indexname from pg_indexes where schemaname='public' and indexname like 'ix%' order by 1"
+                                  : "select name from sqlite_master where type='index' and name like 'ix%' order by 1";
+        const auto indexes = [&] {
+            QStringList out;
+            for (const auto& r : selectAll(main, names).rows) out << r[0].toString();
+            return out;
+        };
+        const QStringList created = indexes();
+        QVERIFY(created.contains("ix_stocklist"));
+        for (const QString& i : created) execSql(main, "drop index " + i);
+        QCOMPARE(indexes(), QStringList{});
+        for (int round = 0; round < 2; ++round) {
+            execSql(main, "update 版本号 set 版本号=:v", {{"v", schema::CurrentVersion}});
+            const QStringList notes = upgradeSchema(main, shop.patch(), main.kindName());
+            QVERIFY2(!notes.join('\n').contains("失败："), qPrintable(notes.join('\n')));
+            QCOMPARE(indexes(), created);
+            QCOMPARE(selectAll(main, "select 版本号 from 版本号").value(0, "版本号").toString(), schema::IndexUpgradeVersion);
+        }
     }
 
     void startupShowsErrorsOutsideTheProtectionAndGoesOn()
