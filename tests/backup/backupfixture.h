@@ -36,13 +36,13 @@ inline void sell(Db& db, int pieces, int stored)
     l.quantity = Money(pieces);
     l.amount = Money(50 * pieces);
     till::Sale s;
-    s.totalText = l.amount.toString();
     s.warehouse = QStringLiteral("一号店仓");
     s.memberCard = QStringLiteral("9001");
     s.operatorName = QStringLiteral("admin");
-    s.payment.tab = till::Tender::Split;
-    s.payment.stored = Money(stored).toString();
-    s.payment.cash = (l.amount - Money(stored)).toString();
+    s.payment.due = l.amount;
+    s.payment.way = till::WayOfPayment::Split;
+    s.payment.stored = Money(stored);
+    s.payment.cash = l.amount - Money(stored);
     till::postSale(db, {l}, s, QDateTime::currentDateTime());
 }
 
