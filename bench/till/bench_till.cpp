@@ -102,23 +102,7 @@ int generate(Db& db, const Config& c)
             stock.add(QStringLiteral("(%1,'一号店仓','商品%1','%2',100)").arg(id).arg(articleNumber(id)));
         }
     }
-    {
-        // A year of retail sales, numbered per day.
-        BulkInsert head(db, "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,折后金额,现金收入,销售类型,交班完毕,会员卡号,获取积分)");
-        BulkInsert detail(db, "insert into 销售明细表 (品名,销售价,销售单号,数量,可退数量,金额合计,操作员,日期时间,打折,利润,销售类型,尺码,颜色)");
-        const QDate today = QDate::currentDate();
-        const int perDay = std::max(1, sales / 365);
-        for (int i = 0; i < sales; ++i) {
-            const QDate d = today.addDays(-1 - i / perDay);
-            const QString body = Dates::body(d) + QStringLiteral("%1").arg(i % perDay + 1, 4, 10, QChar('0'));
-            const QString when = Dates::day(d) + QStringLiteral(" 10:%1:00").arg(i % 60, 2, 10, QChar('0'));
-            head.add(QStringLiteral("('%1','LS%1','admin','%2',300,300,'零售','否','',0)").arg(body, when));
-            for (int l = 0; l < 3; ++l)
-                detail.add(QStringLiteral("('商品%1',100,'%2',1,1,100,'admin','%3',100,100,'零售','M','黑')")
-                               .arg(1 + int(rnd() % unsigned(articles)))
-                               .arg(body, when));
-        }
-    }
+    addPastSales(db, sales, articles, rnd);
     tx.commit();
     if (db.isPostgres()) db.execRaw("analyze");
     say(QStringLiteral("  generated %1 articles, %2 size rows, %3 sales in %4 s")
