@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <zint.h>
 
 namespace sd::report::codes {
 
@@ -308,6 +310,37 @@ QVector<QVector<bool>> qrCode(const QByteArray& data)
     for (int y = 0; y < m.size; ++y)
         for (int x = 0; x < m.size; ++x) out[y][x] = m.dark[size_t(y)][size_t(x)];
     return out;
+}
+
+// ---- EAN-13 ----------------------------------------------------------------
+
+namespace {
+
+bool asciiDigits(const QString& text, int count)
+{
+    return text.size() == count &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+QString ean13Complete(const QString& twelveDigits)
+{
+    if (!asciiDigits(twelveDigits, 12)) return {};
+    const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol) return {};
+    symbol->symbology = BARCODE_EANX;
+    const QByteArray data = twelveDigits.toLatin1();
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >=
+        ZINT_ERROR)
+        return {};
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(symbol->text));
+    return asciiDigits(text, 13) && text.startsWith(twelveDigits) ? text : QString();
+}
+
+bool isEan13(const QString& text)
+{
+    return asciiDigits(text, 13) && ean13Complete(text.left(12)) == text;
 }
 
 }  // namespace sd::report::codes

@@ -17,4 +17,11 @@ QVector<int> code128(const QString& text);
 QVector<QVector<bool>> qrCode(const QByteArray& data);
 inline constexpr int QrCapacity = 106;  // bytes
 
+// EAN-13 through libzint. `ean13Complete` takes the first twelve digits and
+// returns all thirteen with the check digit the library computes; empty for
+// anything but twelve ASCII digits. `isEan13` tells whether a text is
+// thirteen digits whose last is the right check digit.
+QString ean13Complete(const QString& twelveDigits);
+bool isEan13(const QString& text);
+
 }  // namespace sd::report::codes

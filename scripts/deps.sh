@@ -9,7 +9,7 @@ packages=(
   dpkg-dev postgresql-client
   postgresql postgresql-contrib
   fonts-noto-cjk sqlite3 xvfb xauth
-  libzip-dev libreoffice-calc-nogui
+  libzip-dev libreoffice-calc-nogui libzint-dev
   unzip  # tests read exported spreadsheets back
 )
 missing=()

@@ -208,6 +208,29 @@ private slots:
         }
     }
 
+    void ean13_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("complete");  // from the first twelve digits; empty: refused
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("known article code") << "4006381333931" << "4006381333931" << true;
+        QTest::newRow("in-store prefix") << "2000000000015" << "2000000000015" << true;
+        QTest::newRow("check digit 0") << "2900000000100" << "2900000000100" << true;
+        QTest::newRow("wrong check digit") << "4006381333932" << "4006381333931" << false;
+        QTest::newRow("twelve digits only") << "400638133393" << "4006381333931" << false;
+        QTest::newRow("eleven digits") << "40063813339" << "" << false;
+        QTest::newRow("letters") << "40063813339A" << "" << false;
+        QTest::newRow("full-width digits") << QString::fromUtf8("４００６３８１３３３９３１") << "" << false;
+    }
+    void ean13()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, complete);
+        QFETCH(bool, valid);
+        QCOMPARE(codes::ean13Complete(text.left(12)), complete);
+        QCOMPARE(codes::isEan13(text), valid);
+    }
+
     void escposRaster()
     {
         QImage img(16, 600, QImage::Format_RGB32);
