@@ -88,12 +88,14 @@ void createPatchDatabase(const QString& file)
         q.bind(QStringLiteral("k"), QString::fromLatin1(kind));
         q.bind(QStringLiteral("s"), QStringLiteral("update 版本号 set 版本号=版本号"));
         q.exec();
-        // Indexes added since the first version, for installations made before.
-        for (const QString& sql : schema::upgradeIndexes(QLatin1String(kind) == "sql" ? DbKind::Sql : DbKind::Access)) {
-            q.bind(QStringLiteral("v"), schema::IndexUpgradeVersion);
-            q.bind(QStringLiteral("k"), QString::fromLatin1(kind));
-            q.bind(QStringLiteral("s"), sql);
-            q.exec();
+        // Tables and indexes added since the first version, for installations made before.
+        for (const schema::Upgrade& u : schema::upgrades(QLatin1String(kind) == "sql" ? DbKind::Sql : DbKind::Access)) {
+            for (const QString& sql : u.statements) {
+                q.bind(QStringLiteral("v"), u.version);
+                q.bind(QStringLiteral("k"), QString::fromLatin1(kind));
+                q.bind(QStringLiteral("s"), sql);
+                q.exec();
+            }
         }
     }
 }

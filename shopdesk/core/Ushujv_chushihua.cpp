@@ -26,7 +26,8 @@ QStringList initStatements(const InitGroups& g)
           << QStringLiteral("update 商品列表 set 数量=0") << QStringLiteral("delete from 出库入库总表")
           << QStringLiteral("delete from 出库入库明细表") << QStringLiteral("delete from 批发明细表")
           << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表");
-    if (g.articles) s << QStringLiteral("delete from 商品列表");
+    // The unit bar codes go with their articles.
+    if (g.articles) s << QStringLiteral("delete from 商品列表") << QStringLiteral("delete from 商品条码");
     return s;
 }
 

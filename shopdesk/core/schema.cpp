@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include <QHash>
+
 namespace sd::schema {
 
 namespace {
@@ -98,6 +100,12 @@ QVector<Table> mainTables()
               {},
               // By day, holding what the sales query and the day's takings add up.
               {L({"销售单号"}), L({"日期时间", "编号", "数量", "金额合计", "利润"}), L({"条形码"})}});
+    // Tables of later versions go last, so that the numbered index names of
+    // the tables before them stay as installations have them (see laterTables).
+    t.append({QStringLiteral("商品条码"),
+              {Id(), I("商品编码"), T("尺码"), T("颜色"), T("条形码")},
+              {L({"条形码"}), L({"商品编码", "尺码", "颜色"})},
+              {}});
     return t;
 }
 
@@ -125,6 +133,14 @@ QVector<Table> scratchTables()
          {}},
         {QStringLiteral("出库尺码临时表"), {T("临时码"), T("尺码"), T("颜色"), I("商品编码"), N("数量")}, {}, {L({"临时码"})}},
     };
+}
+
+// The main database's tables that later versions added, with the version in
+// buding.db under which older installations get them.
+const QHash<QString, QString>& laterTables()
+{
+    static const QHash<QString, QString> later = {{QStringLiteral("商品条码"), UnitCodeUpgradeVersion}};
+    return later;
 }
 
 // Long texts: remarks and upgrade statements hold any length.
@@ -184,12 +200,17 @@ TableInfo tableInfo(const QString& table)
     return {};
 }
 
-QStringList ddl(Database which, DbKind kind)
+namespace {
+
+// The statements of each table in order (create table, unique indexes,
+// indexes); the index names are numbered across the whole database.
+QVector<QStringList> statementsByTable(Database which, DbKind kind)
 {
-    QStringList out;
+    QVector<QStringList> all;
     const bool pg = kind == DbKind::Sql;
     int n = 0;
     for (const Table& t : tables(which)) {
+        QStringList out;
         QStringList cols;
         for (const Column& c : t.columns) {
             QString type = typeOf(c.kind, kind);
@@ -203,13 +224,37 @@ QStringList ddl(Database which, DbKind kind)
             out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(u','));
         for (const QStringList& i : t.indexes)
             out << QStringLiteral("create index ix_%1 on %2 (%3)").arg(++n).arg(t.name, i.join(u','));
+        all.append(out);
     }
-    if (which == Database::Main) {
-        // The main window's stock list groups 库存总表 by article in article
-        // order: this index holds every column it reads, in that order, so the
-        // first screen comes without reading or sorting the whole table.
-        out << QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)");
+    return all;
+}
+
+// Indexes of the main database over more than the description says.
+QStringList coveringIndexes()
+{
+    // The main window's stock list groups 库存总表 by article in article
+    // order: this index holds every column it reads, in that order, so the
+    // first screen comes without reading or sorting the whole table.
+    return {QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)")};
+}
+
+// The same statement, harmless where its table or index already exists.
+QString ifNotExists(const QString& sql)
+{
+    for (const QString& head : {QStringLiteral("create table "), QStringLiteral("create unique index "),
+                                QStringLiteral("create index ")}) {
+        if (sql.startsWith(head)) return head + QStringLiteral("if not exists ") + sql.mid(head.size());
     }
+    return sql;
+}
+
+}  // namespace
+
+QStringList ddl(Database which, DbKind kind)
+{
+    QStringList out;
+    for (const QStringList& t : statementsByTable(which, kind)) out += t;
+    if (which == Database::Main) out += coveringIndexes();
     return out;
 }
 
@@ -235,15 +280,40 @@ QStringList articleNumberIndex()
 
 QStringList upgradeIndexes(DbKind kind)
 {
-    QStringList all = ddl(Database::Main, kind);
+    // The indexes of later tables come with their tables.
+    const QVector<Table>& main = tables(Database::Main);
+    const QVector<QStringList> byTable = statementsByTable(Database::Main, kind);
+    QStringList all;
+    for (qsizetype i = 0; i < main.size(); ++i) {
+        if (!laterTables().contains(main[i].name)) all += byTable[i];
+    }
+    all += coveringIndexes();
     if (kind == DbKind::Sql) all += substringIndexes();
     QStringList out;
     const QString plain = QStringLiteral("create index ");
     for (const QString& s : all) {
-        if (s.startsWith(plain)) out << QStringLiteral("create index if not exists ") + s.mid(plain.size());
+        if (s.startsWith(plain)) out << ifNotExists(s);
         else if (s.contains(QLatin1String("if not exists"))) out << s;
     }
     return out;
+}
+
+QStringList upgradeTables(DbKind kind, const QString& version)
+{
+    const QVector<Table>& main = tables(Database::Main);
+    const QVector<QStringList> byTable = statementsByTable(Database::Main, kind);
+    QStringList out;
+    for (qsizetype i = 0; i < main.size(); ++i) {
+        if (laterTables().value(main[i].name) != version) continue;
+        for (const QString& s : byTable[i]) out << ifNotExists(s);
+    }
+    return out;
+}
+
+QVector<Upgrade> upgrades(DbKind kind)
+{
+    return {{IndexUpgradeVersion, upgradeIndexes(kind)},
+            {UnitCodeUpgradeVersion, upgradeTables(kind, UnitCodeUpgradeVersion)}};
 }
 
 void create(Db& db, Database which)

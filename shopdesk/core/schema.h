@@ -47,6 +47,20 @@ QStringList upgradeIndexes(DbKind kind);
 // The version in buding.db under which upgradeIndexes() reach installations
 // of this version and older.
 inline const QString IndexUpgradeVersion = QStringLiteral("201209170001");
+// The version in buding.db under which the unit bar codes (商品条码) reach
+// older installations.
+inline const QString UnitCodeUpgradeVersion = QStringLiteral("201209170002");
+// The main database's tables added under `version`, with their indexes, as
+// statements an installation may run again and again (create table / create
+// unique index / create index if not exists), generated from the same
+// description as ddl().
+QStringList upgradeTables(DbKind kind, const QString& version);
+// Every later version's statements for buding.db's 命令表, oldest first.
+struct Upgrade {
+    QString version;
+    QStringList statements;
+};
+QVector<Upgrade> upgrades(DbKind kind);
 // Creates every table and index of `which` in `db`; also the trigram
 // indexes when the server (pg_trgm) or the library (FTS5) allows them.
 void create(Db& db, Database which);

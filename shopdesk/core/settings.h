@@ -11,6 +11,7 @@
 //   [小数积分]      FractionalPoints  "是" keeps fractions of points, default "否"
 //   [初始化密码]    InitPassword      data-initialisation password, default 510468
 //   [下载地址] [升级内容地址] [网站链接]  the main window's web addresses
+//   [条码前缀]      UnitCodePrefix    first two digits of generated unit bar codes, 20-29
 #include <QString>
 #include <inifile.h>
 #include <money.h>
@@ -49,6 +50,7 @@ inline constexpr SzSetting InitPassword{"初始化密码", "510468"};
 inline constexpr SzSetting DownloadUrl{"下载地址", ""};
 inline constexpr SzSetting UpgradeNotesUrl{"升级内容地址", ""};
 inline constexpr SzSetting WebLinkUrl{"网站链接", ""};
+inline constexpr SzSetting UnitCodePrefix{"条码前缀", "20"};
 inline constexpr SzSetting DisplayPort{"顾客显示屏接口", ""};
 inline constexpr SzSetting DisplayBaud{"顾客显示屏速率", "2400"};
 // The receipt printer: a system printer (empty name: the default one) or an

@@ -406,6 +406,7 @@ private slots:
             "insert into 零售会员 (手工编码,客户姓名) values ('V1','张三');\n"
             "insert into 充值记录 (客户编号,充值金额) values ('V1',100);\n"
             "insert into 商品列表 (id,货号,商品名称,数量) values (1,'A1','衬衫',5);\n"
+            "insert into 商品条码 (商品编码,尺码,颜色,条形码) values (1,'M','红','A1-M');\n"
             "insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (1,'总仓','衬衫','A1',5);\n"
             "insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) values (1,'M','红','总仓',5);\n"
             "insert into 出库入库总表 (单据编号) values ('JH1');\n"
@@ -426,6 +427,7 @@ private slots:
         if (messages.size() > 1) QCOMPARE(a.script.messages[0].caption, AppContext.ProgramTitle);
         for (const QString& t : {"零售会员", "充值记录", "库存总表", "库存尺码表", "销售明细表", "销售总表", "出库入库总表", "商品列表"})
             QCOMPARE(a.count(t) == 0, emptied.contains(t));
+        QCOMPARE(a.count("商品条码") == 0, emptied.contains("商品列表"));  // codes go with their articles
         // Reference data and operators always stay.
         QCOMPARE(a.count("库房名称"), 1);
         QCOMPARE(a.count("分店"), 1);

@@ -49,6 +49,34 @@ struct Fixture {
     QStringList run() { return upgradeSchema(shop.main(), shop.patch(), kind); }
 };
 
+// Tables with their columns and types, and indexes with their columns, as
+// the engine's catalogue describes them.
+QStringList catalogue(Db& db)
+{
+    const QStringList queries =
+        db.isPostgres()
+            ? QStringList{"select table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+                          "numeric_scale, is_nullable, is_identity, column_default from information_schema.columns "
+                          "where table_schema='public' order by table_name, ordinal_position",
+                          "select tablename, indexname, indexdef from pg_indexes where schemaname='public' order by 2"}
+            : QStringList{"select name, strict from pragma_table_list where schema='main' order by 1",
+                          "select m.name, p.cid, p.name, p.type, p.\"notnull\", p.pk, p.dflt_value from sqlite_master m, "
+                          "pragma_table_info(m.name) p where m.type='table' order by 1, 2",
+                          "select m.name, l.name, l.\"unique\", l.origin, i.seqno, i.name from sqlite_master m, "
+                          "pragma_index_list(m.name) l, pragma_index_info(l.name) i where m.type='table' "
+                          "order by 1, 2, 5",
+                          "select type, name, tbl_name from sqlite_master where type in ('trigger','view') order by 2"};
+    QStringList out;
+    for (const QString& sql : queries) {
+        for (const auto& r : selectAll(db, sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join('|');
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 class TestUpgrade : public QObject {
@@ -135,7 +163,30 @@ private slots:
             const QStringList notes = upgradeSchema(main, shop.patch(), main.kindName());
             QVERIFY2(!notes.join('\n').contains("失败："), qPrintable(notes.join('\n')));
             QCOMPARE(indexes(), created);
-            QCOMPARE(selectAll(main, "select 版本号 from 版本号").value(0, "版本号").toString(), schema::IndexUpgradeVersion);
+            QCOMPARE(selectAll(main, "select 版本号 from 版本号").value(0, "版本号").toString(),
+                     schema::upgrades(main.kind()).last().version);
+        }
+    }
+
+    // An installation of the version before the unit bar codes (no 商品条码)
+    // ends, after the upgrade at start, with the schema of a new installation;
+    // a new installation starting runs the same statements harmlessly.
+    void upgradedInstallationMatchesANewOne()
+    {
+        test::Shop shop;
+        Db& main = shop.main();
+        const QStringList fresh = catalogue(main);
+        QVERIFY(fresh.join('\n').contains("商品条码"));
+        for (bool previous : {false, true}) {
+            if (previous) {
+                execSql(main, "drop table 商品条码");
+                QVERIFY(!catalogue(main).join('\n').contains("商品条码"));
+            }
+            execSql(main, "update 版本号 set 版本号=:v", {{"v", schema::CurrentVersion}});
+            const QStringList notes = upgradeSchema(main, shop.patch(), main.kindName());
+            QVERIFY2(!notes.join('\n').contains("失败："), qPrintable(notes.join('\n')));
+            QVERIFY(notes.join('\n').contains("商品条码"));
+            QCOMPARE(catalogue(main), fresh);
         }
     }
 
