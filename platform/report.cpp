@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -494,12 +495,16 @@ QFont deviceFont(const QFont& f, const QPainter& painter, bool crisp)
 }
 
 // Width of one module in points, a whole number of device pixels where the
-// device is coarse (thermal heads), so that all bars come out equal.
+// device is coarse (thermal heads), so that all bars come out equal. A PDF
+// (also what system printers are sent) keeps the exact width: whoever
+// rasterises it at the printer's resolution rounds from there, and a grid
+// of the writer's own units would only add a second rounding.
 double moduleSize(const QPainter& painter, double available, int modules)
 {
     const double pixelsPerPoint = painter.worldTransform().m11();
     double m = available / modules;
-    if (pixelsPerPoint > 0 && pixelsPerPoint < 8) {
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    if (!vector && pixelsPerPoint > 0 && pixelsPerPoint < 8) {
         const double px = std::floor(m * pixelsPerPoint);
         if (px >= 1) m = px / pixelsPerPoint;
     }
