@@ -19,10 +19,11 @@
 //
 // Lengths are points unless written in millimetres: "page width=40mm
 // height=60mm", "x=2.5mm", "margin=2mm,3mm,2mm,3mm". Coordinates are
-// relative to the band's top-left corner inside the page margins. In the text of an item, "[name]" is replaced by the value of the
-// variable `name` (in the detail band first by the ticket line's column of
-// that name, and "[序号]" by the line number); unknown names print empty and
-// "[[" prints "[". Text attributes: w, h, size, bold, italic, font="family",
+// relative to the band's top-left corner inside the page margins. In the
+// text of an item, "[name]" is replaced by the value of the variable `name`
+// (in the detail band first by the ticket line's column of that name, and
+// "[序号]" by the line number); unknown names print empty and "[[" prints
+// "[". Text attributes: w, h, size, bold, italic, font="family",
 // align=left|center|right, valign=top|middle|bottom, wrap.
 //
 // An ean13 item draws twelve digits (the check digit is added) or thirteen
@@ -30,7 +31,9 @@
 // text as Code 128 with the text under it, so that one hang tag serves the
 // shop's own codes and the makers' codes alike; an empty text draws nothing.
 // A QR code's modules are at least one point across: its item's size bounds
-// how much text it holds.
+// how much text it holds. Code 128 holds at most 60 symbol characters (60
+// letters or 120 digits); beyond that, or outside printable ASCII, a bar
+// code draws nothing.
 #include <QFont>
 #include <QImage>
 #include <QMarginsF>
