@@ -32,7 +32,7 @@
 // shop's own codes and the makers' codes alike; an empty text draws nothing.
 // A QR code's modules are at least one point across: its item's size bounds
 // how much text it holds. Code 128 holds at most 60 symbol characters (60
-// letters or 120 digits); beyond that, or outside printable ASCII, a bar
+// letters, 118 digits); beyond that, or outside printable ASCII, a bar
 // code draws nothing.
 #include <QFont>
 #include <QImage>
