@@ -17,7 +17,8 @@ struct Symbol {
 };
 
 // Code 128 of printable ASCII text, without the quiet zone (libzint picks
-// the code sets). Empty for an empty text or characters outside that range.
+// the code sets). Empty for an empty text, characters outside that range or
+// more than libzint's 60 symbol characters.
 Symbol code128(const QString& text);
 
 // EAN-13 from twelve digits (the check digit is added) or thirteen with the
