@@ -1,5 +1,5 @@
 # The Debian package (bash scripts/package.sh): the three programs with the
-# skin and the receipt templates under /opt/shopdesk, links in /usr/bin,
+# skin, the receipt templates and the hang tags under /opt/shopdesk, links in /usr/bin,
 # desktop entries and icons in the Office menu.
 #
 # The package is the component "package", installed relative to "/": the
@@ -46,7 +46,7 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};shopdesk;package;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Libraries the programs link come from dpkg-shlibdeps (Qt, libsodium,
-# libxlsxwriter, ICU); what Qt loads as plugins is named here.
+# libxlsxwriter, ICU, libzint); what Qt loads as plugins is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client, fonts-noto-cjk")

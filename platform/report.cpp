@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sd::report {
 
@@ -79,6 +81,21 @@ QVector<Token> tokenize(const QString& line, int lineNo)
     return tokens;
 }
 
+constexpr double PointsPerMm = 72 / 25.4;
+
+std::optional<double> length(QString text)
+{
+    double unit = 1;
+    if (text.endsWith(QLatin1String("mm"))) {
+        text.chop(2);
+        unit = PointsPerMm;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || v < 0 || !std::isfinite(v)) return std::nullopt;
+    return v * unit;
+}
+
 class Statement {
 public:
     Statement(QVector<Token> tokens, int lineNo) : tokens_(std::move(tokens)), line_(lineNo) {}
@@ -95,15 +112,38 @@ public:
         return nullptr;
     }
     bool flag(const QString& key) const { return find(key) != nullptr; }
+    // A length or size: points, or millimetres with the suffix "mm".
     double number(const QString& key, double def) const
     {
         const Token* t = find(key);
         if (!t) return def;
+        const std::optional<double> v = t->hasValue ? length(t->value) : std::nullopt;
+        if (!v) fail(QStringLiteral("%1 的值“%2”不是有效的数").arg(key, t->value));
+        return *v;
+    }
+    int count(const QString& key) const
+    {
+        const Token* t = find(key);
+        if (!t) return 1;
         bool ok = false;
-        const double v = t->value.toDouble(&ok);
-        if (!ok || !t->hasValue || v < 0 || !std::isfinite(v)) fail(QStringLiteral("%1 的值“%2”不是有效的数").arg(key, t->value));
+        const int v = t->value.toInt(&ok);
+        if (!ok || v < 1) fail(QStringLiteral("%1 的值“%2”不是正整数").arg(key, t->value));
         return v;
     }
+    // One length for all four sides, or four: left,top,right,bottom.
+    QMarginsF margins() const
+    {
+        QVector<double> v;
+        for (const QString& part : word(QStringLiteral("margin"), QStringLiteral("0")).split(QLatin1Char(','))) {
+            const std::optional<double> d = length(part.trimmed());
+            if (!d) fail(QStringLiteral("页边距“%1”不是有效的数").arg(part));
+            v << *d;
+        }
+        if (v.size() == 1) return QMarginsF(v[0], v[0], v[0], v[0]);
+        if (v.size() != 4) fail(QStringLiteral("页边距写一个数或四个数（左,上,右,下）"));
+        return QMarginsF(v[0], v[1], v[2], v[3]);
+    }
+    int line() const { return line_; }
     QString word(const QString& key, const QString& def) const
     {
         const Token* t = find(key);
@@ -165,6 +205,24 @@ Qt::Alignment alignmentFrom(const Statement& s)
     return a;
 }
 
+// Why the labels do not fit on the template's sheet; empty when they do.
+QString sheetFault(const Template& t)
+{
+    const Sheet& sh = t.sheet;
+    if (sh.isNull()) return {};
+    const double across = sh.margins.left() + sh.margins.right() + sh.columns * t.width + (sh.columns - 1) * sh.gap;
+    const double down = sh.margins.top() + sh.margins.bottom() + sh.rows * t.height + (sh.rows - 1) * sh.gap;
+    const double slack = 0.01;
+    if (across <= sh.width + slack && down <= sh.height + slack) return {};
+    return QStringLiteral("%1 列 × %2 行标签（每张 %3 × %4 毫米）放不下 %5 × %6 毫米的标签纸")
+        .arg(sh.columns)
+        .arg(sh.rows)
+        .arg(t.width / PointsPerMm, 0, 'g', 4)
+        .arg(t.height / PointsPerMm, 0, 'g', 4)
+        .arg(sh.width / PointsPerMm, 0, 'g', 4)
+        .arg(sh.height / PointsPerMm, 0, 'g', 4);
+}
+
 }  // namespace
 
 Template Template::parse(const QString& text)
@@ -173,6 +231,7 @@ Template Template::parse(const QString& text)
     t.font = QFont(QStringLiteral("Noto Sans CJK SC"));
     t.font.setPointSizeF(9);
     bool havePage = false;
+    int sheetLine = 0;
     Band* current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
@@ -184,18 +243,19 @@ Template Template::parse(const QString& text)
             t.width = s.number(QStringLiteral("width"), 0);
             t.height = s.number(QStringLiteral("height"), 0);
             if (t.width <= 0 || t.height <= 0) s.fail(QStringLiteral("页面需要宽度 width 和高度 height"));
-            const QStringList m = s.word(QStringLiteral("margin"), QStringLiteral("0")).split(QLatin1Char(','));
-            QVector<double> v;
-            for (const QString& part : m) {
-                bool ok = false;
-                const double d = part.trimmed().toDouble(&ok);
-                if (!ok || d < 0) s.fail(QStringLiteral("页边距“%1”不是有效的数").arg(part));
-                v << d;
-            }
-            if (v.size() == 1) t.margins = QMarginsF(v[0], v[0], v[0], v[0]);
-            else if (v.size() == 4) t.margins = QMarginsF(v[0], v[1], v[2], v[3]);
-            else s.fail(QStringLiteral("页边距写一个数或四个数（左,上,右,下）"));
+            t.margins = s.margins();
             havePage = true;
+        } else if (kw == QLatin1String("sheet")) {
+            s.allow({"width", "height", "columns", "rows", "margin", "gap"}, false);
+            if (sheetLine) s.fail(QStringLiteral("sheet 重复"));
+            t.sheet.width = s.number(QStringLiteral("width"), 0);
+            t.sheet.height = s.number(QStringLiteral("height"), 0);
+            if (t.sheet.width <= 0 || t.sheet.height <= 0) s.fail(QStringLiteral("标签纸需要宽度 width 和高度 height"));
+            t.sheet.columns = s.count(QStringLiteral("columns"));
+            t.sheet.rows = s.count(QStringLiteral("rows"));
+            t.sheet.margins = s.margins();
+            t.sheet.gap = s.number(QStringLiteral("gap"), 0);
+            sheetLine = s.line();
         } else if (kw == QLatin1String("font")) {
             s.allow({"family", "font", "size", "bold", "italic"}, false);
             t.font = fontFrom(s, t.font);
@@ -214,7 +274,7 @@ Template Template::parse(const QString& text)
             t.bands << b;
             current = &t.bands.last();
         } else if (kw == QLatin1String("text") || kw == QLatin1String("line") || kw == QLatin1String("barcode") ||
-                   kw == QLatin1String("qrcode")) {
+                   kw == QLatin1String("qrcode") || kw == QLatin1String("ean13")) {
             if (!current) s.fail(QStringLiteral("项目前面需要一行 band"));
             Item it;
             it.x = s.number(QStringLiteral("x"), 0);
@@ -234,10 +294,11 @@ Template Template::parse(const QString& text)
                 it.kind = Item::Line;
                 it.pen = s.number(QStringLiteral("pen"), 0.5);
                 it.dash = s.flag(QStringLiteral("dash"));
-            } else if (kw == QLatin1String("barcode")) {
+            } else if (kw == QLatin1String("barcode") || kw == QLatin1String("ean13")) {
                 s.allow({"x", "y", "w", "h", "text"}, true);
-                it.kind = Item::Barcode;
+                it.kind = kw == QLatin1String("barcode") ? Item::Barcode : Item::Ean13;
                 it.text = s.content();
+                it.font = t.font;  // the digits under an EAN-13
                 if (it.w <= 0 || it.h <= 0) s.fail(QStringLiteral("条码需要宽度 w 和高度 h"));
             } else {
                 s.allow({"x", "y", "size", "text"}, true);
@@ -251,7 +312,10 @@ Template Template::parse(const QString& text)
             s.fail(QStringLiteral("不认识的语句“%1”").arg(kw));
         }
     }
-    if (!havePage && !t.bands.isEmpty()) throw ReportError(QStringLiteral("小票模板缺少 page 行（页面大小）"));
+    if (!havePage && (!t.bands.isEmpty() || sheetLine))
+        throw ReportError(QStringLiteral("小票模板缺少 page 行（页面大小）"));
+    if (const QString wrong = sheetFault(t); !wrong.isEmpty())
+        throw ReportError(QStringLiteral("小票模板第 %1 行：%2").arg(sheetLine).arg(wrong));
     return t;
 }
 
@@ -337,6 +401,24 @@ QString cellText(const QVariant& v)
     }
 }
 
+// The largest QR code whose modules are at least a point across in an item
+// of `size` points (version 1 always).
+int qrVersionFor(double size) { return std::clamp(int(std::floor((size - 17) / 4)), 1, 40); }
+
+// An item of a band whose top-left corner is at `band`, its fields filled.
+Placed placeItem(const Item& it, QPointF band, const std::function<QString(const QString&)>& lookup)
+{
+    Placed placed{it, QString(), band + QPointF(it.x, it.y)};
+    if (it.kind != Item::Line) placed.value = fillFields(it.text, lookup);
+    const QByteArray qrData = placed.value.toUtf8();
+    if (it.kind == Item::QrCode && !qrData.isEmpty() && codes::qrCode(qrData, qrVersionFor(it.w)).isEmpty())
+        throw ReportError(QStringLiteral("二维码内容太长：“%1”有%2字节，二维码最多能容纳%3字节")
+                              .arg(placed.value)
+                              .arg(qrData.size())
+                              .arg(codes::qrCapacity(qrVersionFor(it.w))));
+    return placed;
+}
+
 }  // namespace
 
 Prepared prepare(const Template& t, const Data& data)
@@ -352,17 +434,7 @@ Prepared prepare(const Template& t, const Data& data)
             p.pages.append(QVector<Placed>());
             y = top;
         }
-        for (const Item& it : band.items) {
-            Placed placed{it, QString(), QPointF(t.margins.left() + it.x, y + it.y)};
-            if (it.kind != Item::Line) placed.value = fillFields(it.text, lookup);
-            const QByteArray qrData = placed.value.toUtf8();
-            if (it.kind == Item::QrCode && !qrData.isEmpty() && codes::qrCode(qrData).isEmpty())
-                throw ReportError(QStringLiteral("二维码内容太长：“%1”有%2字节，二维码最多能容纳%3字节")
-                                      .arg(placed.value)
-                                      .arg(qrData.size())
-                                      .arg(codes::QrCapacity));
-            p.pages.last() << placed;
-        }
+        for (const Item& it : band.items) p.pages.last() << placeItem(it, QPointF(t.margins.left(), y), lookup);
         y += band.height;
     };
     auto variable = [&](const QString& name) { return data.variable ? data.variable(name) : QString(); };
@@ -376,6 +448,27 @@ Prepared prepare(const Template& t, const Data& data)
                 return variable(name);
             });
     if (const Band* b = t.band(Band::Summary)) place(*b, variable);
+    return p;
+}
+
+Prepared prepareLabels(const Template& t, const QVector<std::function<QString(const QString&)>>& labels)
+{
+    if (const QString wrong = sheetFault(t); !wrong.isEmpty()) throw ReportError(wrong);
+    const Sheet& sh = t.sheet;
+    const int perPage = sh.isNull() ? 1 : sh.columns * sh.rows;
+    Prepared p;
+    p.pageSize = sh.isNull() ? QSizeF(t.width, t.height) : QSizeF(sh.width, sh.height);
+    const Band* title = t.band(Band::Title);
+    for (int i = 0; i < labels.size(); ++i) {
+        const int at = i % perPage;
+        if (at == 0) p.pages.append(QVector<Placed>());
+        QPointF corner(t.margins.left(), t.margins.top());
+        if (!sh.isNull())
+            corner += QPointF(sh.margins.left() + at % sh.columns * (t.width + sh.gap),
+                              sh.margins.top() + at / sh.columns * (t.height + sh.gap));
+        if (title)
+            for (const Item& it : title->items) p.pages.last() << placeItem(it, corner, labels[i]);
+    }
     return p;
 }
 
@@ -402,16 +495,95 @@ QFont deviceFont(const QFont& f, const QPainter& painter, bool crisp)
 }
 
 // Width of one module in points, a whole number of device pixels where the
-// device is coarse (thermal heads), so that all bars come out equal.
+// device is coarse (thermal heads), so that all bars come out equal. A PDF
+// (also what system printers are sent) keeps the exact width: whoever
+// rasterises it at the printer's resolution rounds from there, and a grid
+// of the writer's own units would only add a second rounding.
 double moduleSize(const QPainter& painter, double available, int modules)
 {
     const double pixelsPerPoint = painter.worldTransform().m11();
     double m = available / modules;
-    if (pixelsPerPoint > 0 && pixelsPerPoint < 8) {
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    if (!vector && pixelsPerPoint > 0 && pixelsPerPoint < 8) {
         const double px = std::floor(m * pixelsPerPoint);
         if (px >= 1) m = px / pixelsPerPoint;
     }
     return m;
+}
+
+// The dark modules of a one-row symbol as bars from `at`, `m` points per
+// module, each as tall as `height` says for its first module.
+void paintBars(QPainter& painter, const codes::Symbol& s, QPointF at, double m, const std::function<double(int)>& height)
+{
+    const QVector<bool>& row = s.rows.first();
+    for (int x = 0; x < s.width;) {
+        if (!row[x]) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        while (end < s.width && row[end] && height(end) == height(x)) ++end;
+        painter.fillRect(QRectF(at.x() + x * m, at.y(), (end - x) * m, height(x)), Qt::black);
+        x = end;
+    }
+}
+
+// Human-readable text under a bar code, centred between `from` and `to`.
+struct Caption {
+    QString text;
+    double from, to;
+};
+
+// The captions on one baseline in the one size that fits the smallest room.
+void paintCaptions(QPainter& painter, QFont font, bool crisp, const QVector<Caption>& captions, double top, double height)
+{
+    font.setBold(false);
+    font.setItalic(false);
+    font.setPointSizeF(10);
+    QFontMetricsF probe(deviceFont(font, painter, crisp), painter.device());
+    double scale = height * 0.75 / probe.tightBoundingRect(QStringLiteral("0123456789")).height();
+    for (const Caption& c : captions) scale = std::min(scale, (c.to - c.from) * 0.95 / probe.horizontalAdvance(c.text));
+    font.setPointSizeF(10 * scale);
+    const QFont f = deviceFont(font, painter, crisp);
+    const QFontMetricsF fm(f, painter.device());
+    painter.setFont(f);
+    painter.setRenderHint(QPainter::Antialiasing, !crisp);
+    const double baseline = top + height * 0.9;
+    for (const Caption& c : captions)
+        painter.drawText(QPointF((c.from + c.to - fm.horizontalAdvance(c.text)) / 2, baseline), c.text);
+}
+
+// An EAN-13 with its digits under the bars and the guard bars reaching
+// down between them; anything else as Code 128 with its text under it.
+void paintEan13(QPainter& painter, const Placed& pl, bool crisp)
+{
+    const Item& it = pl.item;
+    codes::Symbol s = codes::ean13(pl.value);
+    const bool ean = !s.isEmpty();
+    if (!ean) s = codes::code128(pl.value);
+    if (s.isEmpty()) return;
+    // Quiet zones: EAN-13's first digit stands in its left one.
+    const int left = ean ? 11 : 10, right = ean ? 7 : 10;
+    const int total = left + s.width + right;
+    const double m = moduleSize(painter, it.w, total);
+    const double x0 = pl.origin.x() + (it.w - m * total) / 2 + left * m;
+    const double textH = std::min(it.h / 3, it.w / total * 10);
+    const double barH = it.h - textH;
+    auto guard = [](int x) {
+        return x < codes::Ean13LeftHalf || (x >= codes::Ean13CentreGuard && x < codes::Ean13RightHalf) ||
+               x >= codes::Ean13EndGuard;
+    };
+    paintBars(painter, s, QPointF(x0, pl.origin.y()), m,
+              [&](int x) { return ean && guard(x) ? barH + textH / 2 : barH; });
+    auto at = [&](int module) { return x0 + module * m; };
+    if (ean)
+        paintCaptions(painter, it.font, crisp,
+                    {{s.text.left(1), at(-left), at(-1)},
+                     {s.text.mid(1, 6), at(codes::Ean13LeftHalf), at(codes::Ean13CentreGuard)},
+                     {s.text.mid(7), at(codes::Ean13RightHalf), at(codes::Ean13EndGuard)}},
+                    pl.origin.y() + barH, textH);
+    else
+        paintCaptions(painter, it.font, crisp, {{s.text, at(0), at(s.width)}}, pl.origin.y() + barH, textH);
 }
 
 void paintItem(QPainter& painter, const Placed& pl, const QSizeF& pageSize, bool crisp)
@@ -438,29 +610,26 @@ void paintItem(QPainter& painter, const Placed& pl, const QSizeF& pageSize, bool
         break;
     }
     case Item::Barcode: {
-        const QVector<int> widths = codes::code128(pl.value);
-        if (widths.isEmpty()) break;
-        int modules = 0;
-        for (int w : widths) modules += w;
-        const double m = moduleSize(painter, it.w, modules);
-        double x = pl.origin.x() + (it.w - m * modules) / 2;
-        for (int i = 0; i < widths.size(); ++i) {
-            if (i % 2 == 0) painter.fillRect(QRectF(x, pl.origin.y(), m * widths[i], it.h), Qt::black);
-            x += m * widths[i];
-        }
+        const codes::Symbol s = codes::code128(pl.value);
+        if (s.isEmpty()) break;
+        const double m = moduleSize(painter, it.w, s.width);
+        paintBars(painter, s, pl.origin + QPointF((it.w - m * s.width) / 2, 0), m, [&](int) { return it.h; });
         break;
     }
     case Item::QrCode: {
-        const auto matrix = codes::qrCode(pl.value.toUtf8());
-        if (matrix.isEmpty()) break;
-        const int n = int(matrix.size());
+        const codes::Symbol s = codes::qrCode(pl.value.toUtf8(), qrVersionFor(it.w));
+        if (s.isEmpty()) break;
+        const int n = s.width;
         const double m = moduleSize(painter, it.w, n);
         const QPointF o = pl.origin + QPointF((it.w - m * n) / 2, (it.w - m * n) / 2);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                if (matrix[y][x]) painter.fillRect(QRectF(o.x() + x * m, o.y() + y * m, m, m), Qt::black);
+                if (s.rows[y][x]) painter.fillRect(QRectF(o.x() + x * m, o.y() + y * m, m, m), Qt::black);
         break;
     }
+    case Item::Ean13:
+        paintEan13(painter, pl, crisp);
+        break;
     }
 }
 

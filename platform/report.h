@@ -14,14 +14,26 @@
 //   text x=0 y=0 w=100 wrap "[商品名称]"
 //   band summary height=120                       once after the lines
 //   barcode x=0 y=60 w=152 h=28 "[小票编号]"      Code 128
-//   qrcode x=50 y=60 size=52 "[小票编号]"
+//   qrcode x=50 y=60 size=52 "[小票编号]"         QR code, level M
+//   ean13 x=0 y=90 w=152 h=40 "[条形码]"          EAN-13, digits under it
 //
-// Coordinates are relative to the band's top-left corner inside the page
-// margins. In the text of an item, "[name]" is replaced by the value of the
-// variable `name` (in the detail band first by the ticket line's column of
-// that name, and "[序号]" by the line number); unknown names print empty and
-// "[[" prints "[". Text attributes: w, h, size, bold, italic, font="family",
+// Lengths are points unless written in millimetres: "page width=40mm
+// height=60mm", "x=2.5mm", "margin=2mm,3mm,2mm,3mm". Coordinates are
+// relative to the band's top-left corner inside the page margins. In the
+// text of an item, "[name]" is replaced by the value of the variable `name`
+// (in the detail band first by the ticket line's column of that name, and
+// "[序号]" by the line number); unknown names print empty and "[[" prints
+// "[". Text attributes: w, h, size, bold, italic, font="family",
 // align=left|center|right, valign=top|middle|bottom, wrap.
+//
+// An ean13 item draws twelve digits (the check digit is added) or thirteen
+// with the right check digit as EAN-13, the digits under the bars; any other
+// text as Code 128 with the text under it, so that one hang tag serves the
+// shop's own codes and the makers' codes alike; an empty text draws nothing.
+// A QR code's modules are at least one point across: its item's size bounds
+// how much text it holds. Code 128 holds at most 60 symbol characters (60
+// letters, 118 digits); beyond that, or outside printable ASCII, a bar
+// code draws nothing.
 #include <QFont>
 #include <QImage>
 #include <QMarginsF>
@@ -43,7 +55,7 @@ public:
 };
 
 struct Item {
-    enum Kind { Text, Line, Barcode, QrCode };
+    enum Kind { Text, Line, Barcode, QrCode, Ean13 };
     Kind kind = Text;
     double x = 0, y = 0, w = 0, h = 0;
     QString text;           // with [name] fields
@@ -61,11 +73,21 @@ struct Band {
     QVector<Item> items;
 };
 
+// Labels placed in columns and rows on a sheet (see prepareLabels).
+struct Sheet {
+    double width = 0, height = 0;  // points; 0: no sheet, one label per page
+    int columns = 1, rows = 1;
+    QMarginsF margins;
+    double gap = 0;                // between labels, across and down
+    bool isNull() const { return width <= 0; }
+};
+
 struct Template {
     double width = 0, height = 0;  // points
     QMarginsF margins;
     QFont font;
     QVector<Band> bands;           // in the order title, detail, summary; each optional
+    Sheet sheet;
 
     // Parses template text; throws ReportError naming the line at fault.
     static Template parse(const QString& text);
@@ -110,6 +132,15 @@ public:
 // no longer fits below the previous one starts a new page. Throws ReportError
 // for a QR code whose text is beyond what a QR code holds.
 Prepared prepare(const Template& t, const Data& data);
+
+// Labels (hang tags): the template's page is one label, filled for every
+// entry of `labels` from that entry's variables (the title band only; the
+// detail and summary bands are not used). One label per page, unless the
+// template has a `sheet` statement, which places the labels in columns and
+// rows on pages of the sheet's size:
+//   sheet width=210mm height=297mm columns=4 rows=5 margin=5mm gap=2mm
+// Throws ReportError for a sheet whose labels do not fit, and as prepare does.
+Prepared prepareLabels(const Template& t, const QVector<std::function<QString(const QString&)>>& labels);
 
 // Fills the fields of one text.
 QString fillFields(const QString& text, const std::function<QString(const QString&)>& lookup);

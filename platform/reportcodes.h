@@ -1,21 +1,41 @@
 #pragma once
-// Machine-readable codes for receipts: Code 128 bar codes and QR codes.
+// Machine-readable codes for receipts and hang tags, encoded by libzint:
+// Code 128 and EAN-13 bar codes and QR codes.
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 
 namespace sd::report::codes {
 
-// Code 128 as module widths, bar first, alternating bar and space (start
-// symbol, data, check symbol, stop). Digits use code set C, other printable
-// ASCII code set B. Empty for an empty text or characters outside ASCII.
-QVector<int> code128(const QString& text);
+// A symbol as rows of modules; a bar code has one row, drawn as tall as
+// its item.
+struct Symbol {
+    int width = 0;                      // modules across
+    QVector<QVector<bool>> rows;        // dark (true) and light modules
+    QString text;                       // the human-readable text
+    bool isEmpty() const { return rows.isEmpty(); }
+};
 
-// A QR code (byte mode, error correction level M, versions 1 to 6, up to 106
-// bytes) as rows of dark (true) and light modules, without the quiet zone.
-// Empty when the data is empty or too long.
-QVector<QVector<bool>> qrCode(const QByteArray& data);
-inline constexpr int QrCapacity = 106;  // bytes
+// Code 128 of printable ASCII text, without the quiet zone (libzint picks
+// the code sets). Empty for an empty text, characters outside that range or
+// more than libzint's 60 symbol characters.
+Symbol code128(const QString& text);
+
+// EAN-13 from twelve digits (the check digit is added) or thirteen with the
+// right check digit. 95 modules; `text` holds the thirteen digits. Empty for
+// anything else.
+Symbol ean13(const QString& digits);
+// Module ranges of an EAN-13 symbol: the guard bars, drawn longer, and the
+// two halves that carry the digits under them.
+inline constexpr int Ean13Modules = 95;
+inline constexpr int Ean13LeftHalf = 3, Ean13CentreGuard = 45, Ean13RightHalf = 50, Ean13EndGuard = 92;
+
+// A QR code (byte data, error correction level M) of at most `maxVersion`
+// (1 to 40: 21 to 177 modules across) as a square of modules, without the
+// quiet zone. Empty when the data is empty or does not fit.
+Symbol qrCode(const QByteArray& data, int maxVersion = 40);
+// The most bytes a QR code of at most `maxVersion` holds at level M.
+int qrCapacity(int maxVersion);
 
 // EAN-13 through libzint. `ean13Complete` takes the first twelve digits and
 // returns all thirteen with the check digit the library computes; empty for

@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk sqlite3 xvfb xauth
   libzip-dev libreoffice-calc-nogui libzint-dev
   unzip  # tests read exported spreadsheets back
+  zbar-tools poppler-utils  # tests decode printed bar codes and read PDFs back
 )
 missing=()
 for p in "${packages[@]}"; do

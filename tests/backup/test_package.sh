@@ -20,6 +20,9 @@ for p in libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins; do
   has_dependency "$p" || fail "Depends lacks $p: $depends"
 done
 
+# Bar codes are drawn by libzint at run time.
+case "$depends" in *libzint*) ;; *) fail "Depends lacks the libzint runtime: $depends" ;; esac
+
 # apt finds every dependency by its name.
 apt-get install -s "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot install the package"; }
 
@@ -37,7 +40,7 @@ for program in shopdesk linkconf shopdesk-setup; do
     has_dependency "$pkg" || fail "$program links $lib of $pkg, which Depends lacks: $depends"
   done
 done
-for f in shopdesk linkconf shopdesk-setup shopdesk-launch skin.skn 自定义报表1.sdr 自定义报表6.sdr; do
+for f in shopdesk linkconf shopdesk-setup shopdesk-launch skin.skn 自定义报表1.sdr 自定义报表6.sdr 吊牌40x60.sdr 吊牌30x50.sdr; do
   [ -e "$opt/$f" ] || fail "the package lacks /opt/shopdesk/$f"
 done
 for l in shopdesk linkconf shopdesk-setup; do

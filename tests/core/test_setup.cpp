@@ -20,7 +20,8 @@ private slots:
         o.adminPassword = "起始密码";
         o.demo = true;
         install::create(o);
-        for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini", "sz.ini", "skin.skn"})
+        for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini", "sz.ini", "skin.skn", "自定义报表1.sdr",
+                              "吊牌40x60.sdr", "吊牌30x50.sdr"})
             QVERIFY2(QFile::exists(dir.filePath(f)), f);
         for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini"})
             QCOMPARE(QFile::permissions(dir.filePath(f)) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QVector>
@@ -60,6 +62,50 @@ inline int inkRows(const QImage& img)
                 break;
             }
     return rows;
+}
+
+// The codes zbarimg reads on an image, as "EAN-13:…", "CODE-128:…",
+// "QR-Code:…", sorted; {"zbarimg failed"} when it cannot run.
+inline QStringList decodeCodes(const QImage& img)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("codes.png"));
+    if (!img.save(file)) return {QStringLiteral("image not saved")};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), file});
+    zbar.waitForFinished(60000);
+    // Exit code 4: no code found.
+    if (zbar.exitStatus() != QProcess::NormalExit || (zbar.exitCode() != 0 && zbar.exitCode() != 4))
+        return {QStringLiteral("zbarimg failed")};
+    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+// A page of a PDF as pdftoppm renders it at `dpi`; null when it cannot.
+inline QImage pdfPageImage(const QString& pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                           QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                           QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, base});
+    ppm.waitForFinished(60000);
+    if (ppm.exitStatus() != QProcess::NormalExit || ppm.exitCode() != 0) return {};
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// The page count pdfinfo reads from a PDF; -1 when it cannot.
+inline int pdfPageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return info.exitCode() == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 }  // namespace sd::test

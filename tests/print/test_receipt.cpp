@@ -246,10 +246,11 @@ private slots:
                                                   << "打印份数“99999999999”太大，请在系统设置中改正。";
         QTest::newRow("zero-length template") << "1" << "" << "∅"
                                               << "小票模板“自定义报表1.sdr”是空文件，请在系统设置中重新设计小票";
-        const QString qrText(107, u'x');
+        // An 80-point QR code holds version 15 at a point a module: 412 bytes.
+        const QString qrText(413, u'x');
         QTest::newRow("QR text beyond capacity")
             << "1" << "" << "page width=164 height=200\nband title height=100\nqrcode x=0 y=0 size=80 \"" + qrText + "\""
-            << "二维码内容太长：“" + qrText + "”有107字节，二维码最多能容纳106字节";
+            << "二维码内容太长：“" + qrText + "”有413字节，二维码最多能容纳412字节";
         QTest::newRow("broken template") << "1" << "" << "page width=100 height=100\nband title\ntext \"x"
                                          << "自定义报表1.sdr：小票模板第 3 行：引号没有结束";
         QTest::newRow("no such printer") << "1" << "不存在的打印机" << ""

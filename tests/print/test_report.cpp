@@ -49,6 +49,17 @@ private slots:
                                                << "第 3 行：条码需要宽度 w 和高度 h";
         QTest::newRow("margins") << "page width=100 height=100 margin=1,2" << "第 1 行：页边距写一个数或四个数（左,上,右,下）";
         QTest::newRow("bands without page") << "band title height=10" << "小票模板缺少 page 行（页面大小）";
+        QTest::newRow("unit other than mm") << page + "band title height=10\ntext x=3cm \"a\"" << "第 3 行：x 的值“3cm”不是有效的数";
+        QTest::newRow("mm without a number") << page + "band title height=mm" << "第 2 行：height 的值“mm”不是有效的数";
+        QTest::newRow("margin in mm") << "page width=40mm height=60mm margin=2mm,2" << "第 1 行：页边距写一个数或四个数（左,上,右,下）";
+        QTest::newRow("sheet without a size") << page + "sheet columns=2" << "第 2 行：标签纸需要宽度 width 和高度 height";
+        QTest::newRow("sheet with no columns") << page + "sheet width=100 height=100 columns=0"
+                                               << "第 2 行：columns 的值“0”不是正整数";
+        QTest::newRow("sheet twice") << page + "sheet width=100 height=100\nsheet width=100 height=100" << "第 3 行：sheet 重复";
+        QTest::newRow("sheet without page") << "sheet width=100 height=100" << "小票模板缺少 page 行（页面大小）";
+        QTest::newRow("labels beyond the sheet")
+            << "page width=40mm height=30mm\nsheet width=210mm height=297mm columns=5 rows=9 margin=5mm gap=2mm"
+            << "第 2 行：5 列 × 9 行标签（每张 40 × 30 毫米）放不下 210 × 297 毫米的标签纸";
     }
     void parseRejects()
     {
@@ -60,6 +71,30 @@ private slots:
         } catch (const ReportError& e) {
             QVERIFY2(e.text.endsWith(message), qPrintable(e.text));
         }
+    }
+
+    void lengthsInMillimetres()
+    {
+        const Template t = Template::parse("page width=40mm height=60 margin=2mm,1.5mm,2,0mm\n"
+                                           "sheet width=210mm height=297mm columns=4 rows=5 margin=5mm gap=2.5mm\n"
+                                           "band title height=56mm\n"
+                                           "text x=2.5mm y=10 w=35mm size=3mm \"a\"\n"
+                                           "ean13 x=0 y=36mm w=36mm h=19mm \"[条形码]\"\n");
+        const double mm = 72 / 25.4;
+        QCOMPARE(t.width, 40 * mm);
+        QCOMPARE(t.height, 60.0);
+        QCOMPARE(t.margins, QMarginsF(2 * mm, 1.5 * mm, 2, 0));
+        QCOMPARE(QSizeF(t.sheet.width, t.sheet.height), QSizeF(210 * mm, 297 * mm));
+        QCOMPARE(t.sheet.columns, 4);
+        QCOMPARE(t.sheet.rows, 5);
+        QCOMPARE(t.sheet.margins, QMarginsF(5 * mm, 5 * mm, 5 * mm, 5 * mm));
+        QCOMPARE(t.sheet.gap, 2.5 * mm);
+        const Item& text = t.bands[0].items[0];
+        QCOMPARE(QPointF(text.x, text.y), QPointF(2.5 * mm, 10));
+        QCOMPARE(text.font.pointSizeF(), 3 * mm);
+        const Item& code = t.bands[0].items[1];
+        QCOMPARE(code.kind, Item::Ean13);
+        QCOMPARE(QRectF(code.x, code.y, code.w, code.h), QRectF(0, 36 * mm, 36 * mm, 19 * mm));
     }
 
     void fillsFields_data()
@@ -138,18 +173,21 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QSizeF>("page");
         QTest::addColumn<bool>("member");
-        QTest::newRow("58 mm") << 1 << QSizeF(164, 330) << true;
-        QTest::newRow("80 mm") << 2 << QSizeF(227, 356) << true;
-        QTest::newRow("A5") << 3 << QSizeF(420, 595) << true;
-        QTest::newRow("58 mm plain") << 4 << QSizeF(164, 170) << false;
-        QTest::newRow("80 mm with QR code") << 5 << QSizeF(227, 310) << true;
-        QTest::newRow("gift receipt") << 6 << QSizeF(227, 212) << false;
+        QTest::addColumn<QStringList>("codes");  // as zbarimg reads them
+        const QStringList bar{"CODE-128:202409170001"}, qr{"QR-Code:LS202409170001"};
+        QTest::newRow("58 mm") << 1 << QSizeF(164, 330) << true << bar;
+        QTest::newRow("80 mm") << 2 << QSizeF(227, 356) << true << bar;
+        QTest::newRow("A5") << 3 << QSizeF(420, 595) << true << qr;
+        QTest::newRow("58 mm plain") << 4 << QSizeF(164, 170) << false << QStringList();
+        QTest::newRow("80 mm with QR code") << 5 << QSizeF(227, 310) << true << qr;
+        QTest::newRow("gift receipt") << 6 << QSizeF(227, 212) << false << bar;
     }
     void shippedTemplates()
     {
         QFETCH(int, number);
         QFETCH(QSizeF, page);
         QFETCH(bool, member);
+        QFETCH(QStringList, codes);
         const Template t = Template::load(test::shippedTemplate(number));
         QCOMPARE(QSizeF(t.width, t.height), page);
         // Everything lies inside the printable area, and one ticket line fits the designed page.
@@ -173,38 +211,118 @@ private slots:
         const QImage img = p.image(0, t.width < 300 ? escpos::dotsForPaperWidth(t.width < 200 ? 58 : 80) : 840);
         QVERIFY(test::inkRows(img) > 100);
         keep(img, QString("自定义报表%1.png").arg(number));
+        QCOMPARE(test::decodeCodes(img), codes);
     }
 
     void codes_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("barModules");  // 0: cannot be encoded
+        QTest::addColumn<int>("qrVersion");   // the QR code's highest version allowed
         QTest::addColumn<int>("qrSize");      // 0: too long
-        QTest::newRow("sale number, code set C") << "202409170001" << 101 << 21;
-        QTest::newRow("odd digit count") << "12345" << 79 << 21;
-        QTest::newRow("letters, code set B") << "LS202409170001" << 189 << 21;
-        QTest::newRow("fifteen bytes need version 2") << "LS2024091700012" << 200 << 25;
-        QTest::newRow("Chinese: no bar code") << "青禾" << 0 << 21;
-        QTest::newRow("106 bytes, largest QR") << QString(106, 'x') << 1201 << 41;
-        QTest::newRow("107 bytes") << QString(107, 'x') << 1212 << 0;
-        QTest::newRow("empty") << "" << 0 << 0;
+        QTest::newRow("sale number, code set C") << "202409170001" << 101 << 40 << 21;
+        QTest::newRow("odd digit count") << "12345" << 79 << 40 << 21;
+        QTest::newRow("letters and digits") << "LS202409170001" << 134 << 40 << 21;
+        QTest::newRow("Chinese: no bar code, QR code in UTF-8") << "青禾" << 0 << 40 << 21;
+        QTest::newRow("control character") << "A\tB" << 0 << 40 << 21;
+        QTest::newRow("60 letters, the longest Code 128") << QString(60, 'x') << 695 << 40 << 33;
+        QTest::newRow("106 bytes in version 6, too long for Code 128") << QString(106, 'x') << 0 << 6 << 41;
+        QTest::newRow("107 bytes beyond version 6") << QString(107, 'x') << 0 << 6 << 0;
+        QTest::newRow("107 bytes in version 7") << QString(107, 'x') << 0 << 40 << 45;
+        QTest::newRow("beyond version 40") << QString(2332, 'x') << 0 << 40 << 0;
+        QTest::newRow("empty") << "" << 0 << 40 << 0;
     }
     void codes()
     {
         QFETCH(QString, text);
         QFETCH(int, barModules);
+        QFETCH(int, qrVersion);
         QFETCH(int, qrSize);
-        int modules = 0;
-        for (int w : codes::code128(text)) modules += w;
-        QCOMPARE(modules, barModules);
-        const auto qr = codes::qrCode(text.toUtf8());
-        QCOMPARE(int(qr.size()), qrSize);
+        const codes::Symbol bar = codes::code128(text);
+        QCOMPARE(bar.width, barModules);
+        if (barModules) {
+            QCOMPARE(bar.rows.size(), 1);
+            QVERIFY(bar.rows[0].first() && bar.rows[0].last());  // start and stop bars
+        }
+        const codes::Symbol qr = codes::qrCode(text.toUtf8(), qrVersion);
+        QCOMPARE(qr.width, qrSize);
+        QCOMPARE(int(qr.rows.size()), qrSize);
         if (qrSize) {
             // Finder patterns in three corners, light separators beside them.
             for (auto [x, y] : {std::pair{0, 0}, {qrSize - 7, 0}, {0, qrSize - 7}}) {
-                QVERIFY(qr[y][x] && qr[y + 6][x + 6] && qr[y + 3][x + 3] && !qr[y + 1][x + 1]);
+                QVERIFY(qr.rows[y][x] && qr.rows[y + 6][x + 6] && qr.rows[y + 3][x + 3] && !qr.rows[y + 1][x + 1]);
             }
-            QVERIFY(!qr[7][7] && !qr[qrSize - 8][7]);
+            QVERIFY(!qr.rows[7][7] && !qr.rows[qrSize - 8][7]);
+        }
+    }
+
+    // Bytes a QR code holds at level M, by its highest version.
+    void qrCapacity()
+    {
+        QCOMPARE(codes::qrCapacity(1), 14);
+        QCOMPARE(codes::qrCapacity(6), 106);
+        QCOMPARE(codes::qrCapacity(10), 213);
+        QCOMPARE(codes::qrCapacity(40), 2331);
+    }
+
+    // The item's size bounds the QR code: modules at least a point across.
+    void qrTooLongForItem_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("58 points: version 10") << 58 << 213;
+        QTest::newRow("smaller than version 1 at a point a module") << 12 << 14;
+    }
+    void qrTooLongForItem()
+    {
+        QFETCH(int, size);
+        QFETCH(int, capacity);
+        const Template t = Template::parse(QString("page width=200 height=200\nband title height=100\n"
+                                                   "qrcode x=0 y=0 size=%1 \"[内容]\"\n").arg(size));
+        const QString fits(capacity, 'x'), beyond(capacity + 1, 'x');
+        QCOMPARE(test::decodeCodes(prepare(t, {vars({{"内容", fits}}), {}}).image(0, 2000)), QStringList("QR-Code:" + fits));
+        try {
+            prepare(t, {vars({{"内容", beyond}}), {}});
+            QFAIL("accepted");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.text, QString("二维码内容太长：“%1”有%2字节，二维码最多能容纳%3字节").arg(beyond).arg(capacity + 1).arg(capacity));
+        }
+    }
+
+    // An ean13 item: EAN-13 for twelve or thirteen digits with the right check
+    // digit, Code 128 for any other text, nothing when empty; always with
+    // the human-readable text under the bars.
+    void ean13Items_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("thirteen digits") << "4006381333931" << QStringList("EAN-13:4006381333931");
+        QTest::newRow("twelve digits, check digit added") << "200000000001" << QStringList("EAN-13:2000000000015");
+        QTest::newRow("wrong check digit: as it is") << "4006381333932" << QStringList("CODE-128:4006381333932");
+        QTest::newRow("maker's code") << "HX-2024-XL" << QStringList("CODE-128:HX-2024-XL");
+        QTest::newRow("eight digits") << "12345670" << QStringList("CODE-128:12345670");
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("Chinese") << "青禾" << QStringList();
+    }
+    void ean13Items()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, codes);
+        const Template t = Template::parse("page width=40mm height=30mm margin=2mm\nband title height=26mm\n"
+                                           "ean13 x=0 y=0 w=36mm h=26mm \"[条形码]\"\n");
+        const Prepared p = prepare(t, {vars({{"条形码", value}}), {}});
+        for (int widthPx : {320, 945}) {  // 203 and 600 dpi
+            const QImage img = p.image(0, widthPx);
+            keep(img, QString("ean13-%1-%2.png").arg(QTest::currentDataTag()).arg(widthPx));
+            QCOMPARE(test::decodeCodes(img), codes);
+            // Bars down to 4.5 mm above the item's bottom, at its bottom only the text.
+            auto rows = [&](double fromMm, double toMm) {
+                const int from = qRound(fromMm * widthPx / 40), to = qRound(toMm * widthPx / 40);
+                return std::pair{test::inkRows(img.copy(0, from, widthPx, to - from)), to - from};
+            };
+            const auto [barRows, barHeight] = rows(2, 28 - 4.5);
+            QCOMPARE(barRows, codes.isEmpty() ? 0 : barHeight);
+            QCOMPARE(rows(28 - 1.1, 28 - 0.5).first > 0, !codes.isEmpty());
         }
     }
 
