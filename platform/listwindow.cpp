@@ -61,6 +61,13 @@ QPushButton* ListPage::makeButton(const QString& name, const QString& caption, v
     return b;
 }
 
+QPushButton* ListPage::addCommandButton(const QString& name, const QString& caption)
+{
+    QPushButton* b = plainButton(name, caption, this);
+    buttons_->insertWidget(buttons_->count() - 1, b);  // above the stretch
+    return b;
+}
+
 void ListPage::reload()
 {
     ui::guarded([&] { ds_.open(spec_.database(), spec_.sql, spec_.table); }, this);

@@ -63,6 +63,8 @@ public:
     QPushButton* editButton() const { return edit_; }
     QPushButton* deleteButton() const { return remove_; }
     QPushButton* exitButton() const { return exit_; }
+    // Adds a button of the window's own below the page's buttons.
+    QPushButton* addCommandButton(const QString& name, const QString& caption);
 
     void setDialog(RecordDialog* dialog) { dialog_ = dialog; }
     RecordDialog* dialog() const { return dialog_; }
