@@ -65,6 +65,13 @@ DocumentForm::DocumentForm(QWidget* parent, FormSpec spec) : QDialog(parent), sp
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button3);
+    if (spec_.hangTags) {
+        Button5 = makeButton(entry, "Button5", QStringLiteral("打印吊牌"));
+        Button5->setEnabled(false);
+        buttons->addWidget(Button5);
+        Fdiaopai_dayin = new TFdiaopai_dayin(this);
+        connect(Button5, &QPushButton::clicked, this, &DocumentForm::Button5Click);
+    }
     buttons->addWidget(Button4);
     lay->addLayout(buttons);
     PageControl1->addTab(entry, spec_.pageTitle);
@@ -215,6 +222,14 @@ void DocumentForm::Button3Click()
         if (spec_.closeAfterFailure) reject();
         return;
     }
+    if (Button5) {
+        saved_.clear();
+        for (const Line& l : lines)
+            for (const SizeQuantity& s : l.sizes)
+                if (s.quantity > Money())
+                    saved_.append({{l.articleId, s.size, s.colour}, int(std::min<int64_t>(s.quantity.truncated(), 1000000))});
+        Button5->setEnabled(true);
+    }
     if (spec_.priced) {
         // The form stays open for the next document.
         ui::guarded([&] {
@@ -227,6 +242,12 @@ void DocumentForm::Button3Click()
     }
     ui::showMessage(spec_.done, this);
     if (spec_.closeAfterSave) accept();
+}
+
+void DocumentForm::Button5Click()
+{
+    if (!ui::guarded([&] { Fdiaopai_dayin->units = hangTags(DM->ADOConnection1(), saved_); }, this)) return;
+    ui::execModal(Fdiaopai_dayin);
 }
 
 }  // namespace sd::stock

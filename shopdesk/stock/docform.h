@@ -8,6 +8,7 @@
 #include "matrixdialogs.h"
 
 #include <QDialog>
+#include <Udiaopai_dayin.h>
 #include <QLabel>
 #include <QTabWidget>
 #include <optional>
@@ -28,6 +29,7 @@ struct FormSpec {
     bool closeAfterFailure = false;
     bool needsLines = true;  // refuse to save without a line
     bool priced = false;     // lines are priced in the grid and 应付货款 is their total
+    bool hangTags = false;   // 打印吊牌: one tag per piece of the last document saved in the form
     std::optional<QuerySpec> query;
 };
 
@@ -49,12 +51,15 @@ public:
     QLineEdit* Edit4;      // 货单备注
     QPushButton* Button3;  // 保存
     QPushButton* Button4;  // 关闭
+    QPushButton* Button5 = nullptr;  // 打印吊牌 (with hangTags)
+    TFdiaopai_dayin* Fdiaopai_dayin = nullptr;
     DocumentQueryPage* query = nullptr;
     MatrixListDialog* picker;  // TFruku or TFchuku
 
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button5Click();
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
@@ -65,6 +70,7 @@ private:
     void recomputeTotals();
     std::pair<QString, QString> priceChanged(const QString& tempCode, const QString& text);
     FormSpec spec_;
+    QVector<TagRequest> saved_;  // the pieces of the last document saved
 };
 
 }  // namespace sd::stock

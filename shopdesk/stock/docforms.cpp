@@ -45,6 +45,7 @@ FormSpec purchaseReceiptForm()
     f.done = QStringLiteral("入库完毕");
     f.failed = QStringLiteral("入库失败，错误提示");
     f.closeAfterFailure = true;
+    f.hangTags = true;
     f.query = purchaseQuery(QStringLiteral("采购单查询"), QStringLiteral("采购入库"));
     return f;
 }
