@@ -58,8 +58,8 @@ inline constexpr SzSetting DisplayBaud{"顾客显示屏速率", "2400"};
 inline constexpr SzSetting ReceiptPrinterKind{"小票打印方式", "系统打印机"};  // or "ESC/POS"
 inline constexpr SzSetting ReceiptPrinter{"小票打印机", ""};
 inline constexpr SzSetting ReceiptPaperWidth{"小票纸宽", "58"};  // "58" or "80"
-// Hang tags: the label template's name (a 吊牌*.sdr beside the program) and
-// the system printer (empty: the default one).
+// Hang tags: the label template last chosen (the name of a 吊牌*.sdr beside
+// the program) and the system printer (empty: the default one).
 inline constexpr SzSetting HangTagTemplate{"吊牌模板", "吊牌40x60"};
 inline constexpr SzSetting HangTagPrinter{"吊牌打印机", ""};
 

@@ -74,7 +74,8 @@ public:
         return f;
     }
 
-    static void clickCell(QTableWidget* g, const QString& size, const QString& colour)
+    static void clickCell(QTableWidget* g, const QString& size, const QString& colour,
+                          Qt::KeyboardModifiers modifiers = {})
     {
         int row = -1, col = -1;
         for (int c = 1; c < g->columnCount(); ++c)
@@ -82,7 +83,7 @@ public:
         for (int r = 1; r < g->rowCount(); ++r)
             if (g->item(r, 0)->text() == colour) row = r;
         QVERIFY2(row > 0 && col > 0, "size or colour not offered");
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, modifiers, g->visualItemRect(g->item(row, col)).center());
     }
 
     // The matrix dialog is driven by `drive`; the list dialog picks the article and closes.
