@@ -149,7 +149,7 @@ void TFshangpin_tiaoma::Button2Click()
         }
         saved_[i] = code;
     }
-    ui::guarded([this] { loadCodes(); }, this);
+    if (ui::guarded([this] { loadCodes(); }, this)) ui::showMessage(QStringLiteral("条码保存完毕"), this);
 }
 
 void TFshangpin_tiaoma::Button3Click()

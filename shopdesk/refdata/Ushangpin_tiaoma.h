@@ -4,7 +4,8 @@
 //   生成条码  gives the units without a code an internal EAN-13
 //   保存      writes the changed cells one by one, stopping at the first
 //             refusal with its message and that cell selected; an emptied
-//             cell removes the unit's code
+//             cell removes the unit's code; then the grid shows the codes
+//             as stored and says "条码保存完毕"
 //   打印吊牌  prints tags of the units selected in the grid (two or more
 //             cells), or of all units, one tag each
 #include <QDialog>

@@ -287,7 +287,7 @@ private slots:
             }
             QTest::mouseClick(d->Button2, Qt::LeftButton);
             if (refusedAt.isEmpty()) {
-                QVERIFY(script().texts().isEmpty());
+                QCOMPARE(script().texts(), QStringList{"条码保存完毕"});
                 return;
             }
             QCOMPARE(script().texts().size(), 1);
