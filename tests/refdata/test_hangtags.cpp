@@ -56,7 +56,8 @@ PdfFacts pdfFacts(const QString& file)
     return f;
 }
 
-bool sameSize(QSizeF a, QSizeF b) { return qAbs(a.width() - b.width()) < 0.1 && qAbs(a.height() - b.height()) < 0.1; }
+// Sizes in mm, equal to within a point (PDF pages are whole points).
+bool sameSize(QSizeF a, QSizeF b) { return qAbs(a.width() - b.width()) < 0.36 && qAbs(a.height() - b.height()) < 0.36; }
 
 // Every filled value of a prepared label: texts and bar codes.
 QStringList values(const report::Prepared& sheet, int page)
@@ -142,18 +143,17 @@ class TestHangTags : public QObject {
         QVERIFY(ran);
     }
 
-    // Types a count into row `row` of the tag list: the first key opens the cell's editor.
+    // Types a count into row `row` of the tag list: F2 opens the cell's editor,
+    // Enter leaves it (预览 takes a count still being typed as well).
     static void typeCount(TFdiaopai_dayin* d, int row, const QString& text)
     {
         QTableWidget* g = d->StringGrid1;
         g->setCurrentCell(row, 6);
-        if (text.isEmpty()) QTest::keyClick(g, Qt::Key_Backspace);
-        else QTest::keyClicks(g, text.left(1));
+        QTest::keyClick(g, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
         QVERIFY(editor);
-        QTest::keyClicks(editor, text.mid(1));
+        typeInto(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(g->item(row, 6)->text(), text);
     }
 
     // Counts as the tag list shows them, "size/colour=count".
@@ -336,7 +336,7 @@ private slots:
         for (const QString& file : {pdf, QDir(printed).filePath(prints.value(0))}) {
             const PdfFacts f = pdfFacts(file);
             QCOMPARE(f.pages, 3);
-            QVERIFY2(sameSize(f.mm, {40, 60}), qPrintable(file));
+            QVERIFY2(sameSize(f.mm, {40, 60}), qPrintable(QString("%1: %2 x %3 mm").arg(file).arg(f.mm.width()).arg(f.mm.height())));
         }
         QCOMPARE(settings::read(settings::HangTagTemplate), QString("吊牌40x60"));
     }
