@@ -5,22 +5,10 @@
 #include <QVBoxLayout>
 #include <Udm.h>
 #include <reportpreview.h>
+#include <sizecolour.h>
 #include <ui.h>
 
 namespace sd {
-
-namespace {
-QStringList column(Db& db, const QString& sql, const QString& key, const QString& value, const QString& field)
-{
-    QStringList out;
-    Query q(db);
-    q.setSql(sql);
-    q.bind(key, value);
-    q.open();
-    for (; !q.eof(); q.next()) out << q.str(field);
-    return out;
-}
-}  // namespace
 
 TFshangpin_tiaoma::TFshangpin_tiaoma(QWidget* parent) : QDialog(parent)
 {
@@ -67,13 +55,16 @@ void TFshangpin_tiaoma::FormShow()
         q.setSql(QStringLiteral("select * from 商品列表 where id=:id"));
         q.bind(QStringLiteral("id"), article);
         q.open();
-        if (q.eof()) return;
+        if (q.eof()) {
+            ui::showMessage(QStringLiteral("没有找到这个商品"), this);
+            return;
+        }
         Label1->setText(QStringLiteral("货号：%1    商品名称：%2")
                             .arg(q.str(QStringLiteral("货号")), q.str(QStringLiteral("商品名称"))));
-        const QStringList sizes = column(db, QStringLiteral("select * from 商品尺码 where 尺码规则=:尺码规则"),
-                                         QStringLiteral("尺码规则"), q.str(QStringLiteral("尺码规则")), QStringLiteral("尺码"));
-        const QStringList colours = column(db, QStringLiteral("select * from 颜色列表 where 颜色组=:颜色组"),
-                                           QStringLiteral("颜色组"), q.str(QStringLiteral("颜色组")), QStringLiteral("颜色"));
+        const QString sizeRule = q.str(QStringLiteral("尺码规则")), colourGroup = q.str(QStringLiteral("颜色组"));
+        q.close();
+        const QStringList sizes = sizesOf(db, sizeRule);
+        const QStringList colours = coloursOf(db, colourGroup);
         StringGrid1->setHeaders(sizes, colours, QStringLiteral("颜色/尺码"));
         loadCodes();
     }, this);

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <db.h>
 #include <money.h>
+#include <sizecolour.h>
 
 namespace sd::stock {
 
@@ -28,8 +29,8 @@ struct Article {
 Article articleById(Db& main, qint64 id);
 
 // Headers of the article's matrix, in database order.
-QStringList sizesOf(Db& main, const QString& sizeRule);
-QStringList coloursOf(Db& main, const QString& colourGroup);
+using sd::coloursOf;
+using sd::sizesOf;
 
 // One cell of the matrix as typed.
 struct Cell {
