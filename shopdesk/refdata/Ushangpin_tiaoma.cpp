@@ -32,6 +32,13 @@ TFshangpin_tiaoma::TFshangpin_tiaoma(QWidget* parent) : QDialog(parent)
     Button4 = report::addButton(this, bar, "Button4", QStringLiteral("关闭"));
     lay->addLayout(bar);
     Fdiaopai_dayin = new TFdiaopai_dayin(this);
+    // A scanner ends every code with Enter: the next cell, row by row, takes the next code.
+    connect(StringGrid1->Edit1, &QLineEdit::returnPressed, this, [this] {
+        const QPoint at = StringGrid1->remembered();
+        const bool lastColumn = at.x() + 1 >= StringGrid1->columnCount();
+        const int row = lastColumn ? at.y() + 1 : at.y();
+        if (at.x() >= 1 && row < StringGrid1->rowCount()) StringGrid1->setCurrentCell(row, lastColumn ? 1 : at.x() + 1);
+    });
     connect(Button1, &QPushButton::clicked, this, &TFshangpin_tiaoma::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFshangpin_tiaoma::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFshangpin_tiaoma::Button3Click);

@@ -1,6 +1,7 @@
 #pragma once
 // The bar codes of one article's units ("商品条码"): its size x colour grid
-// (sizes across, colours down) with each unit's bar code in its cell.
+// (sizes across, colours down) with each unit's bar code in its cell. Enter
+// in a cell (as a scanner sends after a code) goes on to the next cell.
 //   生成条码  gives the units without a code an internal EAN-13
 //   保存      writes the changed cells one by one, stopping at the first
 //             refusal with its message and that cell selected; an emptied

@@ -302,6 +302,21 @@ private slots:
         QCOMPARE(codesOf(2), QStringList{"S|黑|B-CODE-9"});
     }
 
+    // Codes scanned one after the other fill the cells row by row.
+    void scanningGoesOnToTheNextCell()
+    {
+        withCodes(1, [&](TFshangpin_tiaoma* d) {
+            clickCell(d->StringGrid1, "M/红");
+            for (const char* code : {"SCAN-1", "SCAN-2", "SCAN-3"}) {
+                QTest::keyClicks(d->StringGrid1->Edit1, code);
+                QTest::keyClick(d->StringGrid1->Edit1, Qt::Key_Return);
+            }
+            QCOMPARE(selectedCell(d->StringGrid1), QString("M/黑"));
+            QTest::mouseClick(d->Button2, Qt::LeftButton);
+        });
+        QCOMPARE(codesOf(1), (QStringList{"L|红|SCAN-2", "M|红|SCAN-1", "S|黑|SCAN-3"}));
+    }
+
     // Two units chosen in the bar code grid, 2 and 1 tags: the preview saves a
     // PDF of three 40 x 60 mm pages and prints the same to the system printer.
     void tagsFromTheArticlesWindow()
