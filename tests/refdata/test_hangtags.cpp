@@ -19,8 +19,6 @@ using namespace sd::test;
 
 namespace {
 
-constexpr settings::SzSetting CodePrefix{"条码前缀", "20"};
-
 bool validEan13(const QString& code)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{13}$"));
@@ -215,7 +213,7 @@ private slots:
     // empty cells with EAN-13s of the prefix set, and a second time nothing.
     void generateFillsTheEmptyCells()
     {
-        settings::write(CodePrefix, "23");
+        settings::write(settings::UnitCodePrefix, "23");
         unitcodes::assign(db(), unit(1, "M/红"), "MAKER-001");
         {
             AppContext.Rights[1] = QStringLiteral("11101");
