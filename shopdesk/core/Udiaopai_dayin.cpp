@@ -45,6 +45,7 @@ QVector<HangTag> hangTags(Db& main, const QVector<TagRequest>& wanted)
                 read.number = q.str(QStringLiteral("货号"));
                 read.name = q.str(QStringLiteral("商品名称"));
                 read.price = q.money(QStringLiteral("零售价格"));
+                q.close();
                 read.codes = unitcodes::forArticle(main, w.unit.article);
             }
             a = articles.insert(w.unit.article, read);
