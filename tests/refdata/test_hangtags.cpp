@@ -234,6 +234,14 @@ private slots:
                 shown << c + u'|' + cellText(d->StringGrid1, c);
             QTest::mouseClick(d->Button1, Qt::LeftButton);
             QCOMPARE(cellText(d->StringGrid1, "L/黑"), shown.last().section(u'|', 1));
+            // With no units chosen, 打印吊牌 offers every unit, one tag each.
+            script().onDialog([](QDialog* t) {
+                auto* tags = qobject_cast<TFdiaopai_dayin*>(t);
+                QVERIFY(tags);
+                QCOMPARE(tags->StringGrid1->rowCount(), 6);
+                for (int r = 0; r < 6; ++r) QCOMPARE(tags->StringGrid1->item(r, 6)->text(), QString("1"));
+            });
+            QTest::mouseClick(d->Button3, Qt::LeftButton);
             d->Button4->click();
         });
         QVERIFY(script().texts().isEmpty());
