@@ -1,10 +1,10 @@
 // Bar codes of an article's units in the articles window and hang tags, from
 // the articles window and from a saved purchase receipt, driven as a clerk
 // would: clicks in the grids, typed codes and counts, the preview's buttons.
+#include "../print/printfixture.h"
 #include "../stock/stockdocsfixture.h"
 
 #include <QFileDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <Udiaopai_dayin.h>
@@ -35,27 +35,9 @@ unitcodes::Unit unit(qint64 article, const QString& cell)
     return {article, p.value(0), p.value(1)};
 }
 
-// What pdfinfo says of a PDF: its page count and the first page's size in mm.
-struct PdfFacts {
-    int pages = 0;
-    QSizeF mm;
-};
-PdfFacts pdfFacts(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    p.waitForFinished();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    PdfFacts f;
-    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
-    if (pages.hasMatch()) f.pages = pages.captured(1).toInt();
-    if (size.hasMatch()) f.mm = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()) * 25.4 / 72;
-    return f;
-}
-
-// Sizes in mm, equal to within a point (PDF pages are whole points).
+// Page sizes in mm, equal to within a point (PDF pages are whole points).
 bool sameSize(QSizeF a, QSizeF b) { return qAbs(a.width() - b.width()) < 0.36 && qAbs(a.height() - b.height()) < 0.36; }
+QSizeF inMm(QSizeF points) { return points * 25.4 / 72; }
 
 // Every filled value of a prepared label: texts and bar codes.
 QStringList values(const report::Prepared& sheet, int page)
@@ -93,6 +75,12 @@ class TestHangTags : public QObject {
     Db& db() { return clerk->shop.main(); }
     ui::Script& script() { return clerk->script; }
 
+    QString codeOf(const unitcodes::Unit& u)
+    {
+        for (const unitcodes::UnitCode& c : unitcodes::forArticle(db(), u.article))
+            if (c.unit == u) return c.code;
+        return {};
+    }
     // The codes of an article as "size|colour|code", sorted.
     QStringList codesOf(qint64 article)
     {
@@ -194,7 +182,7 @@ private slots:
         SD_REQUIRE_ENGINE();
         clerk = std::make_unique<StockClerk>();
         AppContext.Rights[1] = QStringLiteral("11111");
-        const QDir shipped(QDir(qEnvironmentVariable("SHOPDESK_SOURCE_DIR")).filePath("setup/files"));
+        const QDir shipped(shippedFilesDir());
         for (const char* name : {"吊牌40x60.sdr", "吊牌30x50.sdr"})
             QVERIFY(QFile::copy(shipped.filePath(QString::fromUtf8(name)), clerk->shop.file(QString::fromUtf8(name))));
         printed = clerk->shop.file("printed");
@@ -355,10 +343,12 @@ private slots:
         const QStringList prints = QDir(printed).entryList({"*.pdf"});
         QCOMPARE(prints.size(), 1);
         for (const QString& file : {pdf, QDir(printed).filePath(prints.value(0))}) {
-            const PdfFacts f = pdfFacts(file);
-            QCOMPARE(f.pages, 3);
-            QVERIFY2(sameSize(f.mm, {40, 60}), qPrintable(QString("%1: %2 x %3 mm").arg(file).arg(f.mm.width()).arg(f.mm.height())));
+            QCOMPARE(pdfPageCount(file), 3);
+            for (const QSizeF& page : pdfPageSizes(file))
+                QVERIFY2(sameSize(inMm(page), {40, 60}), qPrintable(file));
         }
+        // The last tag carries the bar code of M/红, as a scanner reads it.
+        QCOMPARE(decodeCodes(pdfPageImage(pdf, 3, 300)), QStringList{"EAN-13:" + codeOf(unit(1, "M/红"))});
         QCOMPARE(settings::read(settings::HangTagTemplate), QString("吊牌40x60"));
     }
 
@@ -409,7 +399,7 @@ private slots:
         }
         QVERIFY(script().texts().isEmpty());
         QCOMPARE(labelUnits(tags.sheet()), labels);
-        QVERIFY(sameSize(tags.sheet().pageSize * 25.4 / 72, {30, 50}));
+        QVERIFY(sameSize(inMm(tags.sheet().pageSize), {30, 50}));
         // The template chosen is offered first the next time.
         TFdiaopai_dayin again;
         again.show();
@@ -449,9 +439,8 @@ private slots:
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QVERIFY2(script().texts().isEmpty(), qPrintable(script().texts().join('\n')));
         QCOMPARE(labelUnits(sheet), (QStringList{"M/红", "M/红", "L/黑"}));
-        const QString code = clerk->text("select 条形码 from 商品条码 where 商品编码=1 and 尺码='L' and 颜色='黑'");
-        QVERIFY(values(sheet, 2).contains(code));
-        QCOMPARE(pdfFacts(QDir(printed).filePath("print-001.pdf")).pages, 3);
+        QVERIFY(values(sheet, 2).contains(codeOf(unit(1, "L/黑"))));
+        QCOMPARE(pdfPageCount(QDir(printed).filePath("print-001.pdf")), 3);
     }
 };
 
