@@ -256,7 +256,8 @@ void MatrixListDialog::scanBoxEnter()
             if (DBGridEh1->model()->fieldValue(r, key).toLongLong() == code->unit.article) row = r;
         if (row >= 0) return;
         const Article a = articleById(DM->ADOConnection1(), code->unit.article);
-        ui::showMessage(QStringLiteral("商品 %1 %2 不在%3中").arg(a.number, a.name, d_ == Direction::Incoming ? QStringLiteral("商品清单") : QStringLiteral("仓库清单")), this);
+        const QString list = d_ == Direction::Incoming ? QStringLiteral("商品清单") : QStringLiteral("仓库清单");
+        ui::showMessage(QStringLiteral("商品 %1 %2 不在%3中").arg(a.number, a.name, list), this);
     }, this);
     scanDone(scanBox, row >= 0);
     if (row < 0) return;

@@ -22,6 +22,7 @@ private slots:
     void matrixEntry();
     void arrowKeysStayOnTheDataCells();
     void scanningIntoTheReceiptMatrix();
+    void scanInTheReturnListPicksOnlyListedArticles();
     void outgoingMatrixShowsOnlyThisArticlesStock();
     void tempCodesDifferWithinOneMillisecond();
     void receiptPayable_data();
@@ -193,6 +194,36 @@ void TestStockDocs::scanningIntoTheReceiptMatrix()
     QCOMPARE(clerk.size(2, "L", "黑", "A"), QString("4"));
     QCOMPARE(clerk.size(1, "S", "红", "A"), QString("2"));
     QCOMPARE(clerk.total(2), QString("6"));
+}
+
+// A purchase return offers the warehouse's articles only: a scanned unit of
+// another article is refused, one of a listed article opens its matrix.
+void TestStockDocs::scanInTheReturnListPicksOnlyListedArticles()
+{
+    StockClerk clerk;
+    execSql(clerk.shop.main(), "insert into 商品列表 (id,货号,商品名称,尺码规则,颜色组,零售价格,数量) values "
+                               "(3,'C3001','外套','R','G',80,0)");
+    unitcodes::assign(clerk.shop.main(), {3, "S", "红"}, "COAT-S-RED");
+    unitcodes::assign(clerk.shop.main(), {1, "M", "红"}, "TEE-M-RED");
+    auto form = clerk.open<stock::TFcaigou_tuihuo>();
+    QString cell;
+    clerk.script.onDialog([&](QDialog* d) {
+        auto* list = static_cast<stock::MatrixListDialog*>(d);
+        QTest::keyClicks(list->scanBox, "COAT-S-RED");
+        QTest::keyClick(list->scanBox, Qt::Key_Return);
+        QCOMPARE(clerk.script.texts(), QStringList{"商品 C3001 外套 不在仓库清单中"});
+        clerk.script.onDialog([&](QDialog* e) {
+            cell = static_cast<stock::MatrixEntryDialog*>(e)->StringGrid1->cellText(1, 0);  // M x 红
+            QTest::mouseClick(static_cast<stock::MatrixEntryDialog*>(e)->Button1, Qt::LeftButton);
+        });
+        QTest::keyClicks(list->scanBox, "TEE-M-RED");
+        QTest::keyClick(list->scanBox, Qt::Key_Return);
+        QTest::mouseClick(list->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(clerk.script.unexpectedDialogs.isEmpty());
+    QCOMPARE(cell, QString("1"));
+    QCOMPARE(clerk.scratch("select sum(数量) from 出库尺码临时表 where 商品编码=1 and 尺码='M' and 颜色='红'"), Money(1));
 }
 
 void TestStockDocs::outgoingMatrixShowsOnlyThisArticlesStock()
