@@ -59,6 +59,8 @@ QString MatrixGrid::cellText(int column, int row) const
 void MatrixGrid::setCellText(int column, int row, const QString& text)
 {
     if (QTableWidgetItem* i = item(row + 1, column + 1)) i->setText(text);
+    // The editor over that cell shows the new text, or it would store its old one back.
+    if (Edit1->isVisible() && remembered_ == QPoint(column + 1, row + 1)) Edit1->setText(text);
 }
 
 void MatrixGrid::StringGrid1SelectCell(int row, int column)

@@ -2,6 +2,8 @@
 // as a cashier drives it:
 //   - the article search while typing: each keystroke of a 6-character article
 //     number typed into the article box, over 100,000 articles (median, worst);
+//   - scanning a unit bar code: from Enter in the article box to the line in
+//     the ticket, no size and colour pick (median, 95th percentile);
 //   - posting: from the payment dialog's confirmation to the emptied till, for
 //     a 5-line member sale (median, worst).
 //
@@ -9,7 +11,8 @@
 //
 // The shop is generated from a fixed seed: 100,000 articles with 6-character
 // article numbers, 200,000 size-stock rows and a year of 100,000 retail sales
-// of three lines each at --scale 1. PostgreSQL is the server named by
+// of three lines each at --scale 1; the first 250 articles (3,000 units) have
+// unit bar codes. PostgreSQL is the server named by
 // SHOPDESK_TEST_PGHOST/PGPORT/PGUSER/PGPASSWORD; the benchmark creates and drops
 // a database of its own there.
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <install.h>
 #include <paths.h>
 #include <random>
+#include <reportcodes.h>
 #include <ui.h>
 
 using namespace sd;
@@ -55,6 +59,16 @@ QString articleNumber(int id)
 {
     static const char* letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
     return QStringLiteral("%1%2").arg(QChar(letters[id % 24])).arg(id % 100000, 5, 10, QChar('0'));
+}
+
+constexpr int UnitCodedArticles = 250;
+
+// The internal EAN-13 of a unit: prefix 20 and the unit's running number.
+QString unitCode(int article, const QString& size, const QString& colour)
+{
+    const qint64 n = qint64(article - 1) * Sizes.size() * Colours.size() + Sizes.indexOf(size) * Colours.size()
+                     + Colours.indexOf(colour) + 1;
+    return report::codes::ean13Complete(QStringLiteral("20%1").arg(n, 10, 10, QChar('0')));
 }
 
 int generate(Db& db, const Config& c)
@@ -101,6 +115,14 @@ int generate(Db& db, const Config& c)
                 }
             stock.add(QStringLiteral("(%1,'一号店仓','商品%1','%2',100)").arg(id).arg(articleNumber(id)));
         }
+    }
+    {
+        // Unit bar codes for every size and colour of the first articles.
+        BulkInsert codes(db, "insert into 商品条码 (商品编码,尺码,颜色,条形码)");
+        for (int id = 1; id <= UnitCodedArticles; ++id)
+            for (const QString& z : Sizes)
+                for (const QString& col : Colours)
+                    codes.add(QStringLiteral("(%1,'%2','%3','%4')").arg(id).arg(z, col, unitCode(id, z, col)));
     }
     addPastSales(db, sales, articles, rnd);
     tx.commit();
@@ -185,6 +207,28 @@ void benchTill(int articles, const Config& c, RawSearch& search)
     say("  article search per keystroke (6-character number): " + stats(keystrokes));
     say("  the same beside the raw engine: " + versusRaw(keystrokes, raw));
     tillWindow.Edit1->clear();
+
+    // Unit bar codes scanned (the digits arrive as keys, then Enter), five to
+    // a ticket, each ticket paid in cash: Enter to the line in the ticket.
+    QVector<double> scans;
+    for (int s = 0; s < 10; ++s) {
+        for (int l = 0; l < 5; ++l) {
+            const int id = 1 + int(rnd() % UnitCodedArticles);
+            QTest::keyClicks(tillWindow.Edit1, unitCode(id, Sizes[int(rnd() % 4)], Colours[int(rnd() % 3)]));
+            const int before = tillWindow.DBGridEh1->model()->rowCount();
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(tillWindow.Edit1, Qt::Key_Return);
+            scans << t.nsecsElapsed() / 1e6;
+            if (tillWindow.DBGridEh1->model()->rowCount() != before + 1 || !script.unexpectedDialogs.isEmpty()) {
+                say("  a unit bar code scan did not add its line");
+                return;
+            }
+        }
+        script.onDialog([](QDialog* d) { QTest::keyClick(static_cast<till::TFshoukuan_tishi*>(d)->Edit13, Qt::Key_Return); });
+        QTest::keyClick(tillWindow.Edit1, Qt::Key_F5);
+    }
+    say("  unit bar code scan (Enter to the line in the ticket): " + stats(scans));
 
     // 5-line member sales: confirmation of the payment to the emptied till.
     QVector<double> postings;

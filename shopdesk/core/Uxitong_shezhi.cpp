@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "settings.h"
+#include "unitcodes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ CounterSettings CounterSettings::load()
     s.displayBaud = settings::read(settings::DisplayBaud);
     s.pointsDivisor = settings::read(settings::PointsDivisor);
     s.fractionalPoints = settings::read(settings::FractionalPoints) == QStringLiteral("是");
+    s.unitCodePrefix = unitcodes::prefixSetting();
     return s;
 }
 
@@ -107,6 +109,7 @@ void CounterSettings::save() const
     AppContext.PointsDivisor = divisor;
     settings::write(settings::FractionalPoints, fractionalPoints ? QStringLiteral("是") : QStringLiteral("否"));
     AppContext.FractionalPoints = fractionalPoints;
+    settings::write(settings::UnitCodePrefix, QString::number(unitCodePrefix));
 }
 
 report::Data sampleReceiptData()
@@ -224,6 +227,13 @@ TFxitong_shezhi::TFxitong_shezhi(QWidget* parent) : QDialog(parent)
     pointsRow->addWidget(chkFractionalPoints);
     pointsRow->addStretch();
     form->addRow(QStringLiteral("积分金额"), pointsRow);
+    cbUnitCodePrefix = named(new QComboBox(devices), "cbUnitCodePrefix");
+    for (int p = 20; p <= 29; ++p) cbUnitCodePrefix->addItem(QString::number(p));
+    auto* prefixRow = new QHBoxLayout;
+    prefixRow->addWidget(cbUnitCodePrefix);
+    prefixRow->addWidget(new QLabel(QStringLiteral("生成的尺码颜色条形码以此开头"), devices));
+    prefixRow->addStretch();
+    form->addRow(QStringLiteral("条码前缀"), prefixRow);
     top->addWidget(devices);
 
     auto* buttons = new QHBoxLayout;
@@ -287,6 +297,7 @@ void TFxitong_shezhi::FormShow()
             cbDisplayBaud->setCurrentText(s.displayBaud);
             editPointsDivisor->setText(s.pointsDivisor);
             chkFractionalPoints->setChecked(s.fractionalPoints);
+            cbUnitCodePrefix->setCurrentText(QString::number(s.unitCodePrefix));
         },
         this);
     connect(cbPrinterKind, &QComboBox::currentTextChanged, this, &TFxitong_shezhi::fillPrinters, Qt::UniqueConnection);
@@ -324,6 +335,7 @@ void TFxitong_shezhi::Button1Click()
             s.displayBaud = cbDisplayBaud->currentText();
             s.pointsDivisor = editPointsDivisor->text();
             s.fractionalPoints = chkFractionalPoints->isChecked();
+            s.unitCodePrefix = cbUnitCodePrefix->currentText().toInt();
             if (const auto problem = s.check()) {
                 ui::showMessage(*problem, this);
                 return;

@@ -32,6 +32,7 @@ struct CounterSettings {
     QString displayBaud;
     QString pointsDivisor;
     bool fractionalPoints = false;
+    int unitCodePrefix = 20;  // first digits of generated unit bar codes, 20-29
 
     static CounterSettings load();  // from sz.ini
     // The message for the first unsound value, or nullopt.
@@ -68,6 +69,7 @@ public:
     QComboBox* cbDisplayBaud;
     QLineEdit* editPointsDivisor;
     QCheckBox* chkFractionalPoints;
+    QComboBox* cbUnitCodePrefix;
 
     void FormShow();
     void Button44Click();

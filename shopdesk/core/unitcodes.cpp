@@ -117,13 +117,20 @@ QString refusal(const QString& code)
 bool checkOwner(Db& db, const Unit& unit, const QString& code)
 {
     Query q(db);
-    q.setSql(QStringLiteral("select c.商品编码,c.尺码,c.颜色,a.货号,a.商品名称 from 商品条码 c "
+    q.setSql(QStringLiteral("select c.商品编码,c.尺码,c.颜色,a.id as 商品,a.货号,a.商品名称 from 商品条码 c "
                             "left join 商品列表 a on a.id=c.商品编码 where c.条形码=:条形码"));
     q.bind(QStringLiteral("条形码"), code);
     q.open();
     if (q.eof()) return false;
     const Unit owner{q.integer(QStringLiteral("商品编码")), q.str(QStringLiteral("尺码")), q.str(QStringLiteral("颜色"))};
     if (owner == unit) return true;
+    if (q.isNull(QStringLiteral("商品"))) {
+        // Left behind by a deleted article: the code is free again.
+        q.setSql(QStringLiteral("delete from 商品条码 where 条形码=:条形码"));
+        q.bind(QStringLiteral("条形码"), code);
+        q.exec();
+        return false;
+    }
     throw UnitCodeError(QStringLiteral("条形码“%1”已经用于商品 %2 %3（%4 %5）")
                             .arg(code, q.str(QStringLiteral("货号")), q.str(QStringLiteral("商品名称")), owner.size,
                                  owner.colour));
@@ -136,7 +143,9 @@ std::optional<UnitCode> find(Db& db, const QString& code)
     const QString t = code.trimmed();
     if (t.isEmpty()) return std::nullopt;
     Query q(db);
-    q.setSql(QStringLiteral("select 商品编码,尺码,颜色,条形码 from 商品条码 where 条形码=:条形码"));
+    // Codes left behind by a deleted article find nothing.
+    q.setSql(QStringLiteral("select c.商品编码,c.尺码,c.颜色,c.条形码 from 商品条码 c join 商品列表 a on a.id=c.商品编码 "
+                            "where c.条形码=:条形码"));
     q.bind(QStringLiteral("条形码"), t);
     q.open();
     if (q.eof()) return std::nullopt;

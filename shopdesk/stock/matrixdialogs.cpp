@@ -3,10 +3,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <Udm.h>
 #include <grid.h>
 #include <ui.h>
+#include <utility>
 
 namespace sd::stock {
 
@@ -23,6 +25,34 @@ QGroupBox* group(QWidget* parent, const QString& title, QWidget* content)
     auto* g = new QGroupBox(title, parent);
     (new QVBoxLayout(g))->addWidget(content);
     return g;
+}
+
+// The scan box with its label "条码", put at the top of the dialog's layout.
+QLineEdit* scanRow(QWidget* parent, QBoxLayout* lay)
+{
+    auto* box = makeEdit(parent, "scanBox");
+    box->setAccessibleName(QStringLiteral("条码"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("条码"), parent));
+    row->addWidget(box, 1);
+    lay->insertLayout(0, row);
+    return box;
+}
+
+// The unit bar code typed or scanned into a box; a message when no unit has it.
+std::optional<unitcodes::UnitCode> scannedUnit(QWidget* parent, const QString& text)
+{
+    auto code = unitcodes::find(DM->ADOConnection1(), text);
+    if (!code) ui::showMessage(QStringLiteral("没有条形码为“%1”的商品").arg(text), parent);
+    return code;
+}
+
+// After a scan: an empty box for the next one, or the refused code selected
+// so that the next scan replaces it.
+void scanDone(QLineEdit* box, bool taken)
+{
+    if (taken) box->clear();
+    else box->selectAll();
 }
 }  // namespace
 
@@ -55,8 +85,11 @@ MatrixEntryDialog::MatrixEntryDialog(QWidget* parent, Direction d) : QDialog(par
         ops->setLayout(buttons);
         lay->addWidget(ops);
     }
+    // Made last, so that the grid keeps the first place in the tab order.
+    scanBox = scanRow(this, lay);
     connect(Button1, &QPushButton::clicked, this, &MatrixEntryDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(scanBox, &QLineEdit::returnPressed, this, &MatrixEntryDialog::scanBoxEnter);
 }
 
 void MatrixEntryDialog::showEvent(QShowEvent* e)
@@ -83,6 +116,49 @@ void MatrixEntryDialog::showEvent(QShowEvent* e)
             if (c >= 0 && r >= 0) StringGrid3->setCellText(c, r, q.money(QStringLiteral("数量")).toString());
         }
     }, this);
+    scanBox->clear();
+    if (const auto code = std::exchange(scanned, std::nullopt)) {
+        ui::guarded([&] { addScanned(*code); }, this);
+        scanBox->setFocus();
+    }
+}
+
+void MatrixEntryDialog::scanBoxEnter()
+{
+    const QString text = scanBox->text().trimmed();
+    if (text.isEmpty()) return;
+    bool taken = false;
+    ui::guarded([&] {
+        if (const auto code = scannedUnit(this, text)) taken = addScanned(*code);
+    }, this);
+    scanDone(scanBox, taken);
+}
+
+bool MatrixEntryDialog::addScanned(const unitcodes::UnitCode& code)
+{
+    const unitcodes::Unit& u = code.unit;
+    if (u.article != article.id) {
+        const Article other = articleById(DM->ADOConnection1(), u.article);
+        ui::showMessage(QStringLiteral("条形码“%1”属于商品 %2 %3（%4 %5），不是本商品")
+                            .arg(code.code, other.number, other.name, u.size, u.colour),
+                        this);
+        return false;
+    }
+    const int c = int(StringGrid1->columnHeaders().indexOf(u.size));
+    const int r = int(StringGrid1->rowHeaders().indexOf(u.colour));
+    if (c < 0 || r < 0) {
+        ui::showMessage(QStringLiteral("本商品的尺码和颜色中没有 %1 %2").arg(u.size, u.colour), this);
+        return false;
+    }
+    StringGrid1->storeEditor();
+    const QString now = StringGrid1->cellText(c, r).trimmed();
+    const std::optional<Money> n = now.isEmpty() ? std::optional<Money>(Money(0)) : Money::tryParse(now);
+    if (!n || !n->isWhole()) {
+        ui::showMessage(QStringLiteral("“%1”不是整数").arg(now), this);
+        return false;
+    }
+    StringGrid1->setCellText(c, r, (*n + Money(1)).toString());
+    return true;
 }
 
 void MatrixEntryDialog::Button1Click()
@@ -142,6 +218,8 @@ MatrixListDialog::MatrixListDialog(QWidget* parent, Direction d,
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     lay->addLayout(buttons);
+    scanBox = scanRow(this, lay);
+    connect(scanBox, &QLineEdit::returnPressed, this, &MatrixListDialog::scanBoxEnter);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &MatrixListDialog::DBGridEh1DblClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &MatrixListDialog::Button2Click);
@@ -161,13 +239,39 @@ void MatrixListDialog::showEvent(QShowEvent* e)
     }, this);
 }
 
-void MatrixListDialog::DBGridEh1DblClick()
+void MatrixListDialog::DBGridEh1DblClick() { openEntry(DBGridEh1->currentRow()); }
+
+void MatrixListDialog::scanBoxEnter()
 {
-    const int row = DBGridEh1->currentRow();
+    const QString text = scanBox->text().trimmed();
+    if (text.isEmpty()) return;
+    std::optional<unitcodes::UnitCode> code;
+    int row = -1;
+    ui::guarded([&] {
+        code = scannedUnit(this, text);
+        if (!code) return;
+        // Only an article the list offers can be picked.
+        const QString key = d_ == Direction::Incoming ? QStringLiteral("id") : QStringLiteral("商品编码");
+        for (int r = 0; r < DBGridEh1->model()->rowCount() && row < 0; ++r)
+            if (DBGridEh1->model()->fieldValue(r, key).toLongLong() == code->unit.article) row = r;
+        if (row >= 0) return;
+        const Article a = articleById(DM->ADOConnection1(), code->unit.article);
+        const QString list = d_ == Direction::Incoming ? QStringLiteral("商品清单") : QStringLiteral("仓库清单");
+        ui::showMessage(QStringLiteral("商品 %1 %2 不在%3中").arg(a.number, a.name, list), this);
+    }, this);
+    scanDone(scanBox, row >= 0);
+    if (row < 0) return;
+    DBGridEh1->setCurrentRow(row);
+    openEntry(row, code);
+}
+
+void MatrixListDialog::openEntry(int row, const std::optional<unitcodes::UnitCode>& scanned)
+{
     if (row < 0) return;
     const bool in = d_ == Direction::Incoming;
     const qint64 id = DBGridEh1->model()->fieldValue(row, in ? QStringLiteral("id") : QStringLiteral("商品编码")).toLongLong();
     if (!ui::guarded([&] { entry_->article = articleById(DM->ADOConnection1(), id); }, this)) return;
+    entry_->scanned = scanned;
     entry_->warehouse = warehouse;
     if (!in) entry_->setWindowTitle(windowTitle());
     ui::execModal(entry_);

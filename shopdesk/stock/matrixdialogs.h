@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <matrixgrid.h>
+#include <optional>
+#include <unitcodes.h>
 
 namespace sd {
 class DataGrid;
@@ -22,13 +24,21 @@ public:
     // Handed in by the list dialog before showing.
     Article article;
     QString warehouse;  // outgoing: the stock shown beside the entry
+    // A unit bar code scanned in the list dialog: counted once when shown.
+    std::optional<unitcodes::UnitCode> scanned;
 
+    QLineEdit* scanBox;                 // 条码: a scanned unit bar code adds 1 to its cell
     MatrixGrid* StringGrid1;            // entry
     MatrixGrid* StringGrid3 = nullptr;  // outgoing: the warehouse's stock
     QPushButton* Button1;               // 确定
     QPushButton* Button2;               // 取消
 
     void Button1Click();
+    void scanBoxEnter();
+    // Adds one piece to the cell of the unit's size and colour; false (and a
+    // message) when the code is not one of this article's units or the cell
+    // holds no whole number.
+    bool addScanned(const unitcodes::UnitCode& code);
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
@@ -44,6 +54,7 @@ public:
 
     QString warehouse;  // outgoing: set by the document form
 
+    QLineEdit* scanBox;    // 条码: a scanned unit bar code picks its article
     DataGrid* DBGridEh1;   // articles that can be picked
     LinesGrid* DBGridEh2;  // lines picked
     QPushButton* Button1;  // 确定
@@ -52,11 +63,14 @@ public:
 
     void DBGridEh1DblClick();
     void Button2Click();
+    void scanBoxEnter();
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
 
 private:
+    // Opens the matrix dialog for the list's row (with a scanned unit counted).
+    void openEntry(int row, const std::optional<unitcodes::UnitCode>& scanned = std::nullopt);
     Direction d_;
     MatrixEntryDialog* entry_;
 };

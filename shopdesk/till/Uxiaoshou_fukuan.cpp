@@ -28,6 +28,7 @@
 #include <grid.h>
 #include <inifile.h>
 #include <settings.h>
+#include <unitcodes.h>
 #include <ui.h>
 
 namespace sd::till {
@@ -388,6 +389,13 @@ void TFxiaoshou_fukuan::Edit1Enter()
             DBGridEh2->show();
             return;
         }
+        // A unit bar code names article, size and colour: no pick.
+        if (const auto unit = unitcodes::find(DM->ADOConnection1(), text)) {
+            if (const Article a = articleById(DM->ADOConnection1(), unit->unit.article); a.id != 0) {
+                addArticle(a, unit->unit.size, unit->unit.colour);
+                return;
+            }
+        }
         if (searchModel_->rowCount() == 0) return;
         // The row the cashier moved to in the list; otherwise the article with
         // exactly this number (a scanned number can be part of a longer one),
@@ -407,21 +415,25 @@ void TFxiaoshou_fukuan::DBGridEh2Choose()
     ui::guarded([&] { addArticle(searchModel_->articleAt(current.isValid() ? current.row() : 0)); }, this);
 }
 
-void TFxiaoshou_fukuan::addArticle(const Article& a)
+void TFxiaoshou_fukuan::addArticle(const Article& a, const QString& scannedSize, const QString& scannedColour)
 {
     if (ComboBox2->currentText().isEmpty()) {
         ui::showMessage(QStringLiteral("请选择库房名称"), this);
         ComboBox2->setFocus();
         return;
     }
-    FShangpin_xuanze->sizeRule = a.sizeRule;
-    FShangpin_xuanze->colourGroup = a.colourGroup;
-    FShangpin_xuanze->articleId = a.id;
-    FShangpin_xuanze->warehouse = ComboBox2->currentText();
-    ui::execModal(FShangpin_xuanze);
+    QString size = scannedSize, colour = scannedColour;
+    if (size.isEmpty() && colour.isEmpty()) {
+        FShangpin_xuanze->sizeRule = a.sizeRule;
+        FShangpin_xuanze->colourGroup = a.colourGroup;
+        FShangpin_xuanze->articleId = a.id;
+        FShangpin_xuanze->warehouse = ComboBox2->currentText();
+        ui::execModal(FShangpin_xuanze);
+        size = FShangpin_xuanze->chosenSize;
+        colour = FShangpin_xuanze->chosenColour;
+    }
     DBGridEh2->hide();
-    if (FShangpin_xuanze->chosenSize.isEmpty()) return;
-    const QString size = FShangpin_xuanze->chosenSize, colour = FShangpin_xuanze->chosenColour;
+    if (size.isEmpty()) return;
     ticket().add(a, size, colour);
     int row = -1;
     const QVector<TicketLine> now = ticket().lines();

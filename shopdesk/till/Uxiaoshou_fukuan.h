@@ -105,7 +105,9 @@ private:
     void lineWritten(int current);  // grid, total, customer display
     void showTotal();
     bool currentTicketLine(TicketLine& line);
-    void addArticle(const Article& a);
+    // Adds a piece of the article: in the given size and colour (a scanned
+    // unit bar code), or in the ones chosen in the size and colour pick.
+    void addArticle(const Article& a, const QString& size = {}, const QString& colour = {});
     void finishSale(const Sale& s, const QString& number, Money quantity);
     void moveLine(int delta);
     void setColumnWidths();

@@ -27,11 +27,10 @@ void TicketLine::setAmount(Money a)
     amount = a;
 }
 
-Article articleByNumber(Db& main, const QString& number)
+namespace {
+
+Article firstArticle(Query& q)
 {
-    Query q(main);
-    q.setSql(QStringLiteral("select * from 商品列表 where 货号=:货号 order by id"));
-    q.bind(QStringLiteral("货号"), number);
     q.open();
     Article a;
     if (q.eof()) return a;
@@ -43,6 +42,24 @@ Article articleByNumber(Db& main, const QString& number)
     a.colourGroup = q.str(QStringLiteral("颜色组"));
     a.retailPrice = q.money(QStringLiteral("零售价格"));
     return a;
+}
+
+}  // namespace
+
+Article articleByNumber(Db& main, const QString& number)
+{
+    Query q(main);
+    q.setSql(QStringLiteral("select * from 商品列表 where 货号=:货号 order by id"));
+    q.bind(QStringLiteral("货号"), number);
+    return firstArticle(q);
+}
+
+Article articleById(Db& main, qint64 id)
+{
+    Query q(main);
+    q.setSql(QStringLiteral("select * from 商品列表 where id=:id"));
+    q.bind(QStringLiteral("id"), id);
+    return firstArticle(q);
 }
 
 namespace {

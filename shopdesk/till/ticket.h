@@ -47,6 +47,8 @@ struct Article {
 };
 // The first article (by id) whose 货号 is exactly `number`; id 0 when none is.
 Article articleByNumber(Db& main, const QString& number);
+// The article with this 商品编码; id 0 when there is none.
+Article articleById(Db& main, qint64 id);
 
 class Ticket {
 public:

@@ -115,6 +115,8 @@ private slots:
             d->cbPrinterKind->setCurrentText("ESC/POS");
             d->cbPrinter->setCurrentText("/dev/usb/lp1");
             d->cbPaperWidth->setCurrentText("80");
+            QCOMPARE(d->cbUnitCodePrefix->currentText(), QString("20"));
+            d->cbUnitCodePrefix->setCurrentText("25");
             d->Button1->click();
             QVERIFY(!d->isVisible());
         }, s);
@@ -134,6 +136,7 @@ private slots:
         QCOMPARE(sz("小票打印方式"), QString("ESC/POS"));
         QCOMPARE(sz("小票打印机"), QString("/dev/usb/lp1"));
         QCOMPARE(sz("小票纸宽"), QString("80"));
+        QCOMPARE(sz("条码前缀"), QString("25"));
         QCOMPARE(AppContext.ReceiptTitle, QString("青禾服饰旗舰店"));
         QCOMPARE(AppContext.DrawerPort, QString("/dev/usb/lp0"));
         QCOMPARE(AppContext.PointsDivisor, Money::parse("2.5"));
@@ -152,6 +155,7 @@ private slots:
             QCOMPARE(d->editPointsDivisor->text(), QString("2.5"));
             QCOMPARE(d->cbPrinter->currentText(), QString("/dev/usb/lp1"));
             QVERIFY(d->chkFractionalPoints->isChecked());
+            QCOMPARE(d->cbUnitCodePrefix->currentText(), QString("25"));
             d->Button2->click();
         }, s);
     }

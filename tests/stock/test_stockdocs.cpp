@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <Uxiaoshou_tuihuo.h>
+#include <unitcodes.h>
 #include <winregistry.h>
 
 using namespace sd;
@@ -20,6 +21,8 @@ private slots:
     void matrixEntry_data();
     void matrixEntry();
     void arrowKeysStayOnTheDataCells();
+    void scanningIntoTheReceiptMatrix();
+    void scanInTheReturnListPicksOnlyListedArticles();
     void outgoingMatrixShowsOnlyThisArticlesStock();
     void tempCodesDifferWithinOneMillisecond();
     void receiptPayable_data();
@@ -130,6 +133,97 @@ void TestStockDocs::arrowKeysStayOnTheDataCells()
     rows.sort();
     QCOMPARE(rows, (QStringList{"L黑5", "M红3", "M黑4", "S红2"}));
     QCOMPARE(clerk.scratch("select 数量 from 入库临时表").toString(), QString("14"));
+}
+
+// Unit bar codes scanned into a receipt: in the matrix each scan adds one
+// piece to its cell, a code of another article or an unknown one changes
+// nothing; in the article list a scan picks the article and counts the piece.
+void TestStockDocs::scanningIntoTheReceiptMatrix()
+{
+    StockClerk clerk;
+    unitcodes::assign(clerk.shop.main(), {2, "M", "红"}, "6901234567892");
+    unitcodes::assign(clerk.shop.main(), {2, "L", "黑"}, "PANTS-L-BLACK");
+    unitcodes::assign(clerk.shop.main(), {1, "S", "红"}, "TEE-S-RED");
+    const auto scan = [](QLineEdit* box, const QString& code) {
+        QTest::keyClicks(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    auto form = clerk.open<stock::TFcaigou_jinhuo>();
+    QStringList cells;
+    clerk.addLineWith(form.get(), 2, [&](stock::MatrixEntryDialog* m) {
+        StockClerk::clickCell(m->StringGrid1, "L", "黑");
+        QTest::keyClicks(m->StringGrid1->Edit1, "3");  // typed, then scanned on top
+        QTest::mouseClick(m->scanBox, Qt::LeftButton);
+        scan(m->scanBox, "6901234567892");
+        scan(m->scanBox, " 6901234567892 ");
+        scan(m->scanBox, "PANTS-L-BLACK");
+        QCOMPARE(m->scanBox->text(), QString());
+        scan(m->scanBox, "TEE-S-RED");
+        scan(m->scanBox, "NO-SUCH-CODE");
+        QCOMPARE(m->scanBox->selectedText(), QString("NO-SUCH-CODE"));
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r) cells << m->StringGrid1->cellText(c, r);
+        QTest::mouseClick(m->Button1, Qt::LeftButton);
+    });
+    QCOMPARE(cells, (QStringList{"", "", "2", "", "", "4"}));  // S, M, L x 红, 黑
+    QCOMPARE(clerk.script.texts(), (QStringList{"条形码“TEE-S-RED”属于商品 A1001 T恤（S 红），不是本商品",
+                                                "没有条形码为“NO-SUCH-CODE”的商品"}));
+    clerk.script.clear();
+
+    clerk.script.onDialog([&](QDialog* d) {
+        auto* list = static_cast<stock::MatrixListDialog*>(d);
+        clerk.script.onDialog([&](QDialog* e) {
+            auto* m = static_cast<stock::MatrixEntryDialog*>(e);
+            QCOMPARE(m->article.id, qint64(1));
+            QCOMPARE(m->StringGrid1->cellText(0, 0), QString("1"));
+            scan(m->scanBox, "TEE-S-RED");
+            QTest::mouseClick(m->Button1, Qt::LeftButton);
+        });
+        scan(list->scanBox, "TEE-S-RED");
+        QCOMPARE(list->scanBox->text(), QString());
+        QCOMPARE(list->DBGridEh2->rowCount(), 2);
+        QTest::mouseClick(list->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY2(clerk.script.unexpectedDialogs.isEmpty(), qPrintable(clerk.script.unexpectedDialogs.join(',')));
+
+    StockClerk::choose(form->ComboBox2, "供货商甲");
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QCOMPARE(clerk.script.texts(), QStringList{"入库完毕"});
+    QCOMPARE(clerk.size(2, "M", "红", "A"), QString("2"));
+    QCOMPARE(clerk.size(2, "L", "黑", "A"), QString("4"));
+    QCOMPARE(clerk.size(1, "S", "红", "A"), QString("2"));
+    QCOMPARE(clerk.total(2), QString("6"));
+}
+
+// A purchase return offers the warehouse's articles only: a scanned unit of
+// another article is refused, one of a listed article opens its matrix.
+void TestStockDocs::scanInTheReturnListPicksOnlyListedArticles()
+{
+    StockClerk clerk;
+    execSql(clerk.shop.main(), "insert into 商品列表 (id,货号,商品名称,尺码规则,颜色组,零售价格,数量) values "
+                               "(3,'C3001','外套','R','G',80,0)");
+    unitcodes::assign(clerk.shop.main(), {3, "S", "红"}, "COAT-S-RED");
+    unitcodes::assign(clerk.shop.main(), {1, "M", "红"}, "TEE-M-RED");
+    auto form = clerk.open<stock::TFcaigou_tuihuo>();
+    QString cell;
+    clerk.script.onDialog([&](QDialog* d) {
+        auto* list = static_cast<stock::MatrixListDialog*>(d);
+        QTest::keyClicks(list->scanBox, "COAT-S-RED");
+        QTest::keyClick(list->scanBox, Qt::Key_Return);
+        QCOMPARE(clerk.script.texts(), QStringList{"商品 C3001 外套 不在仓库清单中"});
+        clerk.script.onDialog([&](QDialog* e) {
+            cell = static_cast<stock::MatrixEntryDialog*>(e)->StringGrid1->cellText(1, 0);  // M x 红
+            QTest::mouseClick(static_cast<stock::MatrixEntryDialog*>(e)->Button1, Qt::LeftButton);
+        });
+        QTest::keyClicks(list->scanBox, "TEE-M-RED");
+        QTest::keyClick(list->scanBox, Qt::Key_Return);
+        QTest::mouseClick(list->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(clerk.script.unexpectedDialogs.isEmpty());
+    QCOMPARE(cell, QString("1"));
+    QCOMPARE(clerk.scratch("select sum(数量) from 出库尺码临时表 where 商品编码=1 and 尺码='M' and 颜色='红'"), Money(1));
 }
 
 void TestStockDocs::outgoingMatrixShowsOnlyThisArticlesStock()

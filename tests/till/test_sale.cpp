@@ -1,6 +1,8 @@
 // Posting retail sales at the till, driven by keys, checked in the database.
 #include "tillfixture.h"
 
+#include <unitcodes.h>
+
 using namespace sd;
 using namespace sd::test;
 
@@ -64,6 +66,45 @@ private slots:
         f.payCash();
         QCOMPARE(f.text("select max(销售辅助单号) from 销售总表"),
                  QDate::currentDate().toString("yyyyMMdd") + "0002");
+    }
+
+    // A unit bar code adds its article in its size and colour without the
+    // pick, as the same line the pick would give; an article number still
+    // opens the pick. The sale takes the pieces from the scanned size rows.
+    void unitBarCodeSkipsThePick()
+    {
+        TillFixture f;
+        const qint64 shirt = f.shop.scalar("select id from 商品列表 where 货号='A1001'").toLongLong();
+        const qint64 trousers = f.shop.scalar("select id from 商品列表 where 货号='B2001'").toLongLong();
+        QCOMPARE(unitcodes::generate(f.shop.main(), shirt, 20), 4);
+        const QString shirtSBlack = f.text("select 条形码 from 商品条码 where 尺码='S' and 颜色='黑'");
+        unitcodes::assign(f.shop.main(), {trousers, "M", "白"}, "6901234567892");
+
+        const auto scanCode = [&](const QString& code) {
+            QTest::keyClicks(f.till->Edit1, code);
+            QTest::keyClick(f.till->Edit1, Qt::Key_Return);
+            QCOMPARE(f.till->Edit1->text(), QString());
+            QVERIFY(!f.till->DBGridEh2->isVisible());
+        };
+        scanCode(shirtSBlack);
+        scanCode("6901234567892");
+        QVERIFY2(f.script.unexpectedDialogs.isEmpty(), qPrintable(f.script.unexpectedDialogs.join(',')));
+        QCOMPARE(f.currentLine(), (QStringList{"1", "30", "100", "30"}));
+        f.scan("B2001", "M", "白");  // through the pick: one more on the scanned line
+        QCOMPARE(f.lines(), 2);
+        QCOMPARE(f.currentLine(), (QStringList{"2", "30", "100", "60"}));
+        const DataTable t = selectAll(f.shop.temp(), "select * from 销售临时表 order by rowid");
+        QCOMPARE(t.value(0, "商品名称").toString() + t.value(0, "尺码").toString() + t.value(0, "颜色").toString(),
+                 QString("T恤S黑"));
+        QCOMPARE(t.value(0, "商品类别").toString(), QString("上衣"));
+        QCOMPARE(Money::fromVariant(t.value(0, "销售价")), Money(50));
+
+        f.payCash();
+        QCOMPARE(f.script.texts(), QStringList());
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(4));
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='M' and 颜色='白'"), Money(2));
+        QCOMPARE(f.text("select 尺码 || 颜色 from 销售明细表 where 品名='T恤'"), QString("S黑"));
+        QCOMPARE(f.number("select 折后金额 from 销售总表"), Money(110));
     }
 
     // Due 100: cash 60, voucher 20, stored value 30 from a balance of 50.

@@ -13,6 +13,7 @@
 #include <Ushuliang.h>
 #include <inifile.h>
 #include <settings.h>
+#include <unitcodes.h>
 
 using namespace sd;
 using namespace sd::test;
@@ -121,14 +122,23 @@ private slots:
         QCOMPARE(f.lines(), 0);
     }
 
+    void noWarehouseRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("article number") << "A1001";
+        QTest::newRow("unit bar code") << "6901234567892";
+    }
     void noWarehouseRefused()
     {
+        QFETCH(QString, text);
         TillFixture f;
+        unitcodes::assign(f.shop.main(), {f.shop.scalar("select id from 商品列表 where 货号='A1001'").toLongLong(), "S", "黑"},
+                          "6901234567892");
         AppContext.OperatorBranch = "没有库房的店";
         f.till->hide();
         f.till->show();
         QCOMPARE(f.till->ComboBox2->count(), 0);
-        QTest::keyClicks(f.till->Edit1, "A1001");
+        QTest::keyClicks(f.till->Edit1, text);
         QTest::keyClick(f.till->Edit1, Qt::Key_Return);
         QCOMPARE(f.script.texts(), QStringList{"请选择库房名称"});
         QVERIFY(f.script.unexpectedDialogs.isEmpty());

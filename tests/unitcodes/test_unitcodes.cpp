@@ -201,6 +201,12 @@ private slots:
         assign(f.db, unit, "  ");
         QCOMPARE(f.allCodes(), QStringList{"6901234567892"});
         QVERIFY_THROWS_EXCEPTION(UnitCodeError, assign(f.db, {999999, "S", "黑"}, "X1"));
+        // A deleted article's code is found no more and may be given again.
+        assign(f.db, {f.scarf, "均码", "白"}, "SCARF-1");
+        execSql(f.db, "delete from 商品列表 where id=:id", {{"id", f.scarf}});
+        QVERIFY(!find(f.db, "SCARF-1"));
+        assign(f.db, unit, "SCARF-1");
+        QCOMPARE(find(f.db, "SCARF-1")->unit, unit);
     }
 
     void findTakesTheTrimmedText_data()
