@@ -733,14 +733,15 @@ void print(const Prepared& report, const PrinterTarget& target)
     }
     const QPrinterInfo info = target.name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(target.name);
     if (info.isNull()) {
-        throw ReportError(target.name.isEmpty() ? QStringLiteral("没有默认打印机，小票无法打印。")
-                                                : QStringLiteral("找不到打印机“%1”，小票无法打印。").arg(target.name));
+        throw ReportError(target.name.isEmpty()
+                              ? QStringLiteral("没有默认打印机，%1无法打印。").arg(target.document)
+                              : QStringLiteral("找不到打印机“%1”，%2无法打印。").arg(target.name, target.document));
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(pageSizeOf(report));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    printer.setDocName(QStringLiteral("小票"));
+    printer.setDocName(target.document);
     QPainter painter;
     if (!painter.begin(&printer)) throw ReportError(QStringLiteral("打印机“%1”无法打印。").arg(info.printerName()));
     paintPages(report, printer, painter, printer.resolution());

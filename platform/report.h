@@ -153,6 +153,7 @@ struct PrinterTarget {
     Kind kind = System;
     QString name;     // system printer (empty: the default one) or device path
     int dots = 384;   // ESC/POS: dots across the print head
+    QString document = QStringLiteral("小票");  // what is printed, for messages and the job's name
 };
 // Prints every page without a dialog; throws ReportError (no printer, device
 // error). When output is redirected (setPrintRedirect or the environment

@@ -221,7 +221,7 @@ void TFdiaopai_dayin::Button1Click()
     }, this);
     if (!ready) return;
     report::PreviewDialog preview(sheet_, [this, printer] {
-        report::print(sheet_, {report::PrinterTarget::System, printer});
+        report::print(sheet_, {report::PrinterTarget::System, printer, 384, QStringLiteral("吊牌")});
     }, this);
     ui::execModal(&preview);
 }

@@ -1,6 +1,7 @@
 #include "unitcodes.h"
 
 #include "settings.h"
+#include "sizecolour.h"
 
 #include <algorithm>
 #include <reportcodes.h>
@@ -15,20 +16,6 @@ constexpr qint64 LastRunningNumber = 9999999999LL;  // ten digits
 // taken meanwhile: the whole generation runs again, this often at most.
 constexpr int GenerateAttempts = 50;
 
-QStringList distinctColumn(Db& db, const QString& sql, const QString& param, const QString& value)
-{
-    QStringList out;
-    Query q(db);
-    q.setSql(sql);
-    q.bind(param, value);
-    q.open();
-    for (; !q.eof(); q.next()) {
-        const QString v = q.str(QStringLiteral("v"));
-        if (!out.contains(v)) out << v;
-    }
-    return out;
-}
-
 // The article's size x colour grid; throws for an unknown article.
 QVector<Unit> unitsOf(Db& db, qint64 article)
 {
@@ -40,10 +27,11 @@ QVector<Unit> unitsOf(Db& db, qint64 article)
     const QString rule = q.str(QStringLiteral("尺码规则"));
     const QString group = q.str(QStringLiteral("颜色组"));
     q.close();
-    const QStringList sizes = distinctColumn(db, QStringLiteral("select 尺码 as v from 商品尺码 where 尺码规则=:p"),
-                                             QStringLiteral("p"), rule);
-    const QStringList colours = distinctColumn(db, QStringLiteral("select 颜色 as v from 颜色列表 where 颜色组=:p"),
-                                               QStringLiteral("p"), group);
+    // A size or colour listed twice is still one unit.
+    QStringList sizes = sizesOf(db, rule);
+    QStringList colours = coloursOf(db, group);
+    sizes.removeDuplicates();
+    colours.removeDuplicates();
     QVector<Unit> units;
     for (const QString& s : sizes)
         for (const QString& c : colours) units.append({article, s, c});
