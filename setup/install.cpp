@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <filesystem>
 #include <kfini.h>
 #include <password.h>
 #include <schema.h>
@@ -242,6 +244,35 @@ void create(const Options& o)
         }
     }
     copyShippedFiles(o.dir);
+}
+
+void upgrade(const QString& dir)
+{
+    const QDir d(dir);
+    const QString budingFile = d.filePath(QStringLiteral("buding.db"));
+    for (const QString& f : {d.filePath(QStringLiteral("kf.ini")), budingFile}) {
+        if (!QFile::exists(f))
+            throw InstallError(QStringLiteral("%1 里没有安装（缺少 %2），没有做任何改动。").arg(dir, QFileInfo(f).fileName()));
+    }
+    closeFolderToOthers(dir, false);
+    // The new file is written beside the old one and then takes its name in
+    // one step: a workstation starting meanwhile reads the one or the other.
+    const QString fresh = d.filePath(QStringLiteral("buding.db.new"));
+    QFile::remove(fresh);
+    try {
+        createPatchDatabase(fresh);
+    } catch (const DbError& e) {
+        QFile::remove(fresh);
+        throw InstallError(e.text);
+    }
+    restrictToOwner(fresh);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(budingFile).toStdString(), ec);
+    if (ec) {
+        QFile::remove(fresh);
+        throw InstallError(QStringLiteral("无法替换 %1：%2").arg(budingFile, QString::fromLocal8Bit(ec.message())));
+    }
+    copyShippedFiles(dir);
 }
 
 }  // namespace sd::install

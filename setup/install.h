@@ -25,6 +25,14 @@ public:
 // already holds an installation. Never drops or overwrites data.
 void create(const Options& o);
 
+// Brings an installation made by an older version up to this one: a new
+// buding.db with every upgrade statement this version knows (the main
+// database follows at the next start of shopdesk) and the shipped files the
+// folder lacks (files already there are kept). Refuses (InstallError) a folder
+// without an installation or one that anybody may write to. Never touches the
+// main database or the settings.
+void upgrade(const QString& dir);
+
 // The pieces, for tests that build their own databases.
 void createMainSchema(Db& main);  // tables, indexes, version row
 void addAdmin(Db& main, const QString& password);

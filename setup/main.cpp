@@ -29,11 +29,28 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("demo"), QStringLiteral("Fill in the demo shop.")});
     p.addOption({QStringLiteral("restore"), QStringLiteral("Restores a backup of data.db into the installation in --dir, keeping "
                                                        "the current data.db beside it."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("upgrade"), QStringLiteral("Brings the installation in --dir up to this version: a new buding.db "
+                                                       "(the database follows at the next start) and the shipped files it lacks.")});
     p.process(app);
     if (p.isSet(QStringLiteral("restore")))
         return sd::install::restoreCommand(p.value(QStringLiteral("restore")), p.value(QStringLiteral("dir")));
 
     QTextStream err(stderr);
+    if (p.isSet(QStringLiteral("upgrade"))) {
+        const QString dir = p.value(QStringLiteral("dir"));
+        if (dir.isEmpty()) {
+            err << "shopdesk-setup: --upgrade needs --dir\n";
+            return 2;
+        }
+        try {
+            sd::install::upgrade(dir);
+        } catch (const sd::install::InstallError& e) {
+            err << "shopdesk-setup: " << e.text << "\n";
+            return 1;
+        }
+        QTextStream(stdout) << "shopdesk installation in " << dir << " upgraded; its database follows at the next start\n";
+        return 0;
+    }
     sd::install::Options o;
     o.dir = p.value(QStringLiteral("dir"));
     o.adminPassword = p.isSet(QStringLiteral("admin-password")) ? p.value(QStringLiteral("admin-password"))

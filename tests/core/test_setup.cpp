@@ -75,6 +75,66 @@ private slots:
         QVERIFY(QDir(open).entryList(QDir::Files).isEmpty());
     }
 
+    // An installation of an older version: its buding.db lacks the newer
+    // statements and its folder the newer shipped files. --upgrade brings both
+    // and leaves the data and the settings as they are.
+    void upgradeBringsNewStatementsAndFiles()
+    {
+        QTemporaryDir dir;
+        install::Options o;
+        o.dir = dir.path();
+        o.adminPassword = "admin";
+        install::create(o);
+        const auto rows = [](const QString& file) {
+            Db db;
+            db.openExistingSqlite(file);
+            QStringList out;
+            const DataTable t = selectAll(db, "select 版本号,数据库,sql语句 from 命令表 order by 版本号,数据库,sql语句");
+            for (int r = 0; r < t.size(); ++r)
+                out << t.value(r, "版本号").toString() + "|" + t.value(r, "数据库").toString() + "|" + t.value(r, "sql语句").toString();
+            return out;
+        };
+        const QStringList newest = rows(dir.filePath("buding.db"));
+        {
+            Db old;
+            old.openExistingSqlite(dir.filePath("buding.db"));
+            old.execRaw("delete from 命令表 where 版本号>'201209170000'");
+        }
+        QVERIFY(rows(dir.filePath("buding.db")).size() < newest.size());
+        QVERIFY(QFile::remove(dir.filePath("吊牌40x60.sdr")));
+        QFile custom(dir.filePath("自定义报表1.sdr"));
+        QVERIFY(custom.open(QIODevice::WriteOnly));
+        custom.write("# the shop's own receipt\n");
+        custom.close();
+        const auto bytes = [&dir](const char* f) {
+            QFile file(dir.filePath(f));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray kf = bytes("kf.ini"), data = bytes("data.db");
+
+        const QString exe = qEnvironmentVariable("SHOPDESK_BIN_DIR") + "/shopdesk-setup";
+        QProcess p;
+        p.start(exe, {"--upgrade", "--dir", dir.path()});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(rows(dir.filePath("buding.db")), newest);
+        QVERIFY(QFile::exists(dir.filePath("吊牌40x60.sdr")));
+        QCOMPARE(bytes("自定义报表1.sdr"), QByteArray("# the shop's own receipt\n"));
+        QCOMPARE(bytes("kf.ini"), kf);
+        QCOMPARE(bytes("data.db"), data);
+        QVERIFY(!QFile::exists(dir.filePath("buding.db.new")));
+        QCOMPARE(QFile::permissions(dir.filePath("buding.db")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+
+        // No installation there: refused, nothing written.
+        QTemporaryDir empty;
+        p.start(exe, {"--upgrade", "--dir", empty.path()});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardError().contains("没有安装"));
+        QVERIFY(QDir(empty.path()).entryList(QDir::Files).isEmpty());
+    }
+
     void commandLine()
     {
         const QString exe = qEnvironmentVariable("SHOPDESK_BIN_DIR") + "/shopdesk-setup";
