@@ -110,6 +110,13 @@ void Db::applySessionSettings()
     if (kind_ == DbKind::Sql) {
         execRaw(QStringLiteral("set statement_timeout = %1").arg(ms));
         execRaw(QStringLiteral("set lock_timeout = %1").arg(ms));
+        // A plan for each execution, made with the values bound: a plan made
+        // once for any value cannot tell a search that the trigram index
+        // answers at once from one that needs a scan, and after a few
+        // executions the server may keep such a plan and scan the whole
+        // table at every keystroke. (Servers before 12 keep their own way.)
+        execRaw(QStringLiteral("select set_config('plan_cache_mode','force_custom_plan',false) "
+                               "where current_setting('server_version_num')::int >= 120000"));
     } else {
         execRaw(QStringLiteral("pragma busy_timeout = %1").arg(ms));
         execRaw(QStringLiteral("pragma journal_mode=WAL"));
