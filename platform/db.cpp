@@ -110,6 +110,13 @@ void Db::applySessionSettings()
     if (kind_ == DbKind::Sql) {
         execRaw(QStringLiteral("set statement_timeout = %1").arg(ms));
         execRaw(QStringLiteral("set lock_timeout = %1").arg(ms));
+        // A plan for each execution, made with the values bound: a plan made
+        // once for any value cannot tell a search that the trigram index
+        // answers at once from one that needs a scan, and after a few
+        // executions the server may keep such a plan and scan the whole
+        // table at every keystroke. (Servers before 12 keep their own way.)
+        execRaw(QStringLiteral("select set_config('plan_cache_mode','force_custom_plan',false) "
+                               "where current_setting('server_version_num')::int >= 120000"));
     } else {
         execRaw(QStringLiteral("pragma busy_timeout = %1").arg(ms));
         execRaw(QStringLiteral("pragma journal_mode=WAL"));
@@ -188,6 +195,7 @@ void Db::close()
 {
     if (name_.isEmpty()) return;
     prepared_.clear();
+    tables_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
@@ -230,6 +238,7 @@ DbError Db::failure(const QSqlError& e, const QString& statement)
 void Db::reconnect()
 {
     prepared_.clear();
+    tables_.clear();
     db_.close();
     if (!db_.open())
         throw DbError(withDetail(connectionLostText() + QStringLiteral("重新连接也没有成功。"), detailOf(db_.lastError())),
@@ -275,6 +284,20 @@ std::shared_ptr<QSqlQuery> Db::prepared(const QString& text, const QString& stat
     if (!q->prepare(text)) throw failure(q->lastError(), statement);
     if (it == prepared_.cend() && prepared_.size() < MaxPrepared) prepared_.insert(text, q);
     return q;
+}
+
+bool Db::hasTable(const QString& name)
+{
+    if (tables_.contains(name)) return true;
+    Query q(*this);
+    q.setSql(kind_ == DbKind::Sql
+                 ? QStringLiteral("select 1 from pg_catalog.pg_class where relname=:name and pg_catalog.pg_table_is_visible(oid)")
+                 : QStringLiteral("select 1 from sqlite_master where name=:name"));
+    q.bind(QStringLiteral("name"), name);
+    q.open();
+    if (q.eof()) return false;
+    tables_.insert(name);
+    return true;
 }
 
 void Db::execRaw(const QString& sql)

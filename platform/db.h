@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -117,6 +118,11 @@ public:
     // other Query is using it; a reconnect drops them all.
     std::shared_ptr<QSqlQuery> prepared(const QString& text, const QString& statement);
 
+    // Whether a table (a view, a virtual table) of this name exists. A table
+    // found is remembered for the connection, so that a check on every
+    // keystroke costs nothing; one not found is looked for again next time.
+    bool hasTable(const QString& name);
+
 private:
     void openSqliteFile(const QString& file);
     void applySessionSettings();
@@ -129,6 +135,7 @@ private:
     int waitLimit_ = 0;  // 0: the default
     bool broken_ = false;  // the connection was found dead
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
+    QSet<QString> tables_;  // found by hasTable
 };
 
 // Commits on commit(), rolls back when it goes out of scope without one.

@@ -53,6 +53,11 @@ Db& TDM::ADOtemp()
     if (!temp_) {
         auto db = std::make_unique<Db>();
         db->openExistingSqlite(tempFile_);
+        // Scratch lines live only while a window is open (every window empties
+        // its tables when it opens), so they need no flush to disk at each
+        // line: WAL keeps the file whole after a power failure, and the till's
+        // confirmation no longer waits for the disk to empty its ticket.
+        db->execRaw(QStringLiteral("pragma synchronous=NORMAL"));
         temp_ = std::move(db);
     }
     return *temp_;

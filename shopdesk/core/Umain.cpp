@@ -75,11 +75,7 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
 {
     // The trigram index answers texts of three characters and more; shorter
     // ones match so many articles that the first page comes at once anyway.
-    if (db.isPostgres() || text.size() < 3) return false;
-    Query q(db);
-    q.setSql(QStringLiteral("select name from sqlite_master where name='商品列表_货号'"));
-    q.open();
-    return !q.eof();
+    return !db.isPostgres() && text.size() >= 3 && db.hasTable(QStringLiteral("商品列表_货号"));
 }
 
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)

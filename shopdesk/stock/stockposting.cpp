@@ -104,25 +104,35 @@ void PostingBatch::apply(Db& main) const
         upsert(main, QStringLiteral("库存总表"), {QStringLiteral("商品编码"), QStringLiteral("库房名称")}, written, rows);
     }
     if (!articles_.empty()) {
-        // Article ids are the program's own numbers, written into the text;
-        // the quantities are bound.
+        // Ids and quantities are bound, so that the statement text depends
+        // only on the number of articles and is prepared once per connection.
         QStringList ids, cases;
-        int i = 0;
-        for (const auto& [id, qty] : articles_) {
-            ids << QString::number(id);
-            cases << QStringLiteral("when %1 then cast(:c%2 as numeric)").arg(id).arg(i++);
+        for (int i = 0; i < int(articles_.size()); ++i) {
+            ids << QStringLiteral(":i%1").arg(i);
+            cases << QStringLiteral("when :i%1 then cast(:c%1 as numeric)").arg(i);
         }
         const QString in = ids.join(u',');
+        const auto bindAll = [&](Query& q, bool quantities) {
+            int i = 0;
+            for (const auto& [id, qty] : articles_) {
+                q.bind(QStringLiteral("i%1").arg(i), id);
+                if (quantities) q.bind(QStringLiteral("c%1").arg(i), qty);
+                ++i;
+            }
+        };
         // One update changes the rows in whatever order the server reads
         // them; on PostgreSQL the rows are locked first, in the order of
         // their ids. (SQLite lets one writer at a time anyway.)
-        if (main.isPostgres())
-            main.execRaw(QStringLiteral("select id from 商品列表 where id in (%1) order by id for update").arg(in));
+        if (main.isPostgres()) {
+            Query lock(main);
+            lock.setSql(QStringLiteral("select id from 商品列表 where id in (%1) order by id for update").arg(in));
+            bindAll(lock, false);
+            lock.open();
+        }
         Query q(main);
         q.setSql(QStringLiteral("update 商品列表 set 数量=round(coalesce(数量,0)+case id %1 end,4) where id in (%2)")
                      .arg(cases.join(u' '), in));
-        i = 0;
-        for (const auto& [id, qty] : articles_) q.bind(QStringLiteral("c%1").arg(i++), qty);
+        bindAll(q, true);
         q.exec();
     }
 }

@@ -282,9 +282,11 @@ void TFxiaoshou_fukuan::cb2Click()
 
 // ---- the ticket -------------------------------------------------------------
 
-void TFxiaoshou_fukuan::reloadTicket(int current)
+void TFxiaoshou_fukuan::reloadTicket(int current) { showLines(ticket().lines(), current); }
+
+void TFxiaoshou_fukuan::showLines(QVector<TicketLine> lines, int current)
 {
-    lines_ = ticket().lines();
+    lines_ = std::move(lines);
     ticketModel_->setTable(ticketTable(lines_));
     if (lines_.isEmpty()) return;
     if (current < 0 || current >= lines_.size()) current = current < 0 ? 0 : int(lines_.size()) - 1;
@@ -350,7 +352,7 @@ void TFxiaoshou_fukuan::ClearTicket()
 {
     ui::guarded([&] {
         ticket().clear();
-        reloadTicket(-1);
+        showLines({}, -1);
         total_ = Money();
         Label27->setText(QStringLiteral("0"));
     }, this);
@@ -546,12 +548,15 @@ void TFxiaoshou_fukuan::Button3Click()
                 return;
             }
         }
-        Ticket t = ticket();
-        if (t.isEmpty()) {
+        // The lines as they are now: nothing changes them while the payment
+        // dialog is open, and the posting needs no second read after it.
+        const QVector<TicketLine> lines = ticket().lines();
+        if (lines.isEmpty()) {
             ui::showMessage(QStringLiteral("无购买商品记录！！"), this);
             return;
         }
-        const Money quantity = t.quantity();
+        Money quantity;
+        for (const TicketLine& l : lines) quantity += l.quantity;
         const QString total = Label27->text();
         FShoukuan_tishi->amountDue = total_;
         FShoukuan_tishi->cardNumber = card;
@@ -571,7 +576,7 @@ void TFxiaoshou_fukuan::Button3Click()
         s.payment = FShoukuan_tishi->payment();
         QString number;
         try {
-            number = postSale(main, t.lines(), s, QDateTime::currentDateTime());
+            number = postSale(main, lines, s, QDateTime::currentDateTime());
         } catch (...) {
             ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
             return;

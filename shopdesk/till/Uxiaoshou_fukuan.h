@@ -102,6 +102,7 @@ protected:
 private:
     Ticket ticket();
     void reloadTicket(int current);
+    void showLines(QVector<TicketLine> lines, int current);
     void lineWritten(int current);  // grid, total, customer display
     void showTotal();
     bool currentTicketLine(TicketLine& line);

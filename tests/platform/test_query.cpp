@@ -291,6 +291,17 @@ private slots:
         QVERIFY(!db.connectionBroken());
     }
 
+    void hasTableSeesTablesMadeLater()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        QVERIFY(db.hasTable("品牌"));
+        QVERIFY(!db.hasTable("后来的表"));
+        db.execRaw("create table 后来的表 (名称 varchar(20))");
+        QVERIFY(db.hasTable("后来的表"));  // a table not found is looked for again
+        QVERIFY(!db.hasTable("品牌 where 1=1"));  // a name, never text of a statement
+    }
+
     void errorCarriesDatabaseMessage()
     {
         test::Shop shop;
