@@ -1,84 +1,46 @@
 #include "articlesearch.h"
 
 #include <Umain.h>
-#include <grid.h>
 
 namespace sd::till {
 
-namespace {
-// Shown columns: field and title.
-const QStringList Fields = {QStringLiteral("ID"), QStringLiteral("商品名称"), QStringLiteral("货号"),
-                            QStringLiteral("商品类别"), QStringLiteral("零售价格"), QStringLiteral("颜色组"),
-                            QStringLiteral("数量"), QStringLiteral("备注")};
-const QStringList Titles = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("货号"),
-                            QStringLiteral("商品类别"), QStringLiteral("零售价格"), QStringLiteral("颜色组"),
-                            QStringLiteral("数量"), QStringLiteral("备注")};
-bool isNumber(int column) { return column == 4 || column == 6; }
-}  // namespace
-
-ArticleSearchModel::ArticleSearchModel(QObject* parent) : QAbstractTableModel(parent) {}
+ArticleSearchModel::ArticleSearchModel(QObject* parent) : PagedTableModel(parent)
+{
+    setColumns({QStringLiteral("ID"), QStringLiteral("商品名称"), QStringLiteral("货号"), QStringLiteral("商品类别"),
+                QStringLiteral("零售价格"), QStringLiteral("颜色组"), QStringLiteral("数量"), QStringLiteral("备注")},
+               {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("货号"), QStringLiteral("商品类别"),
+                QStringLiteral("零售价格"), QStringLiteral("颜色组"), QStringLiteral("数量"), QStringLiteral("备注")},
+               {QStringLiteral("零售价格"), QStringLiteral("数量")});
+}
 
 void ArticleSearchModel::search(Db& main, const QString& text) { start(main, false, text); }
 void ArticleSearchModel::listAll(Db& main) { start(main, true, QString()); }
 
-void ArticleSearchModel::clear()
-{
-    beginResetModel();
-    rows_ = DataTable();
-    more_ = false;
-    endResetModel();
-}
-
 void ArticleSearchModel::start(Db& main, bool all, const QString& text)
 {
-    db_ = &main;
-    all_ = all;
-    like_ = QStringLiteral("%") + text + QStringLiteral("%");
-    indexed_ = !all && mainwin::hasArticleNumberIndex(main, text);
-    DataTable first = page(0);  // read before the reset: a failure leaves the list as it was
-    beginResetModel();
-    rows_ = std::move(first);
-    more_ = rows_.size() == PageSize;
-    endResetModel();
-}
-
-DataTable ArticleSearchModel::page(qint64 afterId) const
-{
+    const bool indexed = !all && mainwin::hasArticleNumberIndex(main, text);
     const QString sql =
-        all_ ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
-        : indexed_ ? QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like :货号) "
+        (all ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
+         : indexed ? QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like :货号) "
                                     "and id>:id order by id limit %1")
-                   : QStringLiteral("select * from 商品列表 where 货号 ") + mainwin::likeAnyCase(*db_) +
-                         QStringLiteral(" :货号 and id>:id order by id limit %1");
-    QVariantMap params{{QStringLiteral("id"), afterId}};
-    if (!all_) params.insert(QStringLiteral("货号"), like_);
-    return selectAll(*db_, sql.arg(PageSize), params);
-}
-
-bool ArticleSearchModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_; }
-
-void ArticleSearchModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent)) return;
-    DataTable next;
-    try {
-        next = page(rows_.value(rows_.size() - 1, QStringLiteral("id")).toLongLong());
-    } catch (const DbError&) {
-        more_ = false;  // the view asks while painting; the next search reports the failure
-        return;
-    }
-    more_ = next.size() == PageSize;
-    if (next.rows.isEmpty()) return;
-    beginInsertRows({}, rows_.size(), rows_.size() + next.size() - 1);
-    rows_.rows += next.rows;
-    endInsertRows();
+                   : QStringLiteral("select * from 商品列表 where 货号 ") + mainwin::likeAnyCase(main) +
+                         QStringLiteral(" :货号 and id>:id order by id limit %1"));
+    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
+    Db* db = &main;
+    // Each page starts after the last article read; the first page is read
+    // before the list changes, so a failure leaves the list as it was.
+    load([db, sql, all, like](const DataTable& sofar, int limit) {
+        QVariantMap params{{QStringLiteral("id"), sofar.size() ? sofar.value(sofar.size() - 1, QStringLiteral("id")).toLongLong() : 0}};
+        if (!all) params.insert(QStringLiteral("货号"), like);
+        return selectAll(*db, sql.arg(limit), params);
+    }, PageSize);
 }
 
 Article ArticleSearchModel::articleAt(int row) const
 {
     Article a;
-    if (row < 0 || row >= rows_.size()) return a;
-    const auto v = [&](const char* field) { return rows_.value(row, QString::fromUtf8(field)); };
+    if (row < 0 || row >= rowCount()) return a;
+    const auto v = [&](const char* f) { return field(row, QString::fromUtf8(f)); };
     a.id = v("id").toLongLong();
     a.number = v("货号").toString();
     a.name = v("商品名称").toString();
@@ -87,22 +49,6 @@ Article ArticleSearchModel::articleAt(int row) const
     a.colourGroup = v("颜色组").toString();
     a.retailPrice = Money::fromVariant(v("零售价格"));
     return a;
-}
-
-int ArticleSearchModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.size(); }
-int ArticleSearchModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Fields.size()); }
-
-QVariant ArticleSearchModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_.size()) return {};
-    return DataTableModel::displayText(rows_.value(index.row(), Fields[index.column()]), isNumber(index.column()));
-}
-
-QVariant ArticleSearchModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Vertical) return section + 1;
-    return Titles.value(section);
 }
 
 }  // namespace sd::till

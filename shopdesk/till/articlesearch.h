@@ -2,15 +2,12 @@
 // The article search list of the till: the articles whose 货号 contains the
 // typed text, read a page at a time in article order as the list is scrolled,
 // so that each keystroke costs one short query however large the shop is.
+#include "pagedmodel.h"
 #include "ticket.h"
-
-#include <QAbstractTableModel>
-#include <QStringList>
-#include <db.h>
 
 namespace sd::till {
 
-class ArticleSearchModel : public QAbstractTableModel {
+class ArticleSearchModel : public PagedTableModel {
     Q_OBJECT
 public:
     explicit ArticleSearchModel(QObject* parent = nullptr);
@@ -23,26 +20,11 @@ public:
     void search(Db& main, const QString& text);
     // Every article.
     void listAll(Db& main);
-    void clear();
 
     Article articleAt(int row) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-
 private:
     void start(Db& main, bool all, const QString& text);
-    DataTable page(qint64 afterId) const;
-    Db* db_ = nullptr;
-    bool all_ = false;
-    bool indexed_ = false;  // SQLite: through the trigram index of 货号
-    QString like_;
-    DataTable rows_;
-    bool more_ = false;
 };
 
 }  // namespace sd::till

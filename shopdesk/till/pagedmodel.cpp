@@ -14,12 +14,13 @@ void PagedTableModel::setColumns(const QStringList& fields, const QStringList& t
     endResetModel();
 }
 
-void PagedTableModel::load(Fetch fetch)
+void PagedTableModel::load(Fetch fetch, int pageSize)
 {
-    DataTable first = fetch(DataTable(), PageSize);
+    DataTable first = fetch(DataTable(), pageSize);
     beginResetModel();
     fetch_ = std::move(fetch);
-    more_ = first.size() >= PageSize;
+    pageSize_ = pageSize;
+    more_ = first.size() >= pageSize;
     table_ = std::move(first);
     endResetModel();
 }
@@ -56,8 +57,8 @@ void PagedTableModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent)) return;
     const bool ok = ui::guarded([&] {
-        DataTable page = fetch_(table_, PageSize);
-        more_ = page.size() >= PageSize;
+        DataTable page = fetch_(table_, pageSize_);
+        more_ = page.size() >= pageSize_;
         if (page.size() == 0) return;
         beginInsertRows({}, table_.size(), table_.size() + page.size() - 1);
         table_.rows += page.rows;

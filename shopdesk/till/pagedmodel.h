@@ -20,8 +20,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     // Shown fields with their titles; number fields show as plain decimals.
     void setColumns(const QStringList& fields, const QStringList& titles, const QStringList& numberFields);
-    // Reads the first page; throws (keeping the old rows) on a database error.
-    void load(Fetch fetch);
+    // Reads the first page of `pageSize` rows; throws (keeping the old rows)
+    // on a database error.
+    void load(Fetch fetch, int pageSize = PageSize);
     // Forgets every row.
     void clear();
     const DataTable& table() const { return table_; }
@@ -40,6 +41,7 @@ private:
     Fetch fetch_;
     DataTable table_;
     bool more_ = false;
+    int pageSize_ = PageSize;
 };
 
 }  // namespace sd::till

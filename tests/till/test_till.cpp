@@ -783,6 +783,33 @@ private slots:
         QCOMPARE(f.script.messages.size(), 2);
     }
 
+    // A long result comes a page at a time as the list scrolls: every match
+    // once, in article order, none missed at the page borders.
+    void searchReadsPageByPage()
+    {
+        TillFixture f;
+        Db& db = f.shop.main();
+        {
+            Transaction tx(db);
+            Query q(db);
+            q.setSql("insert into 商品列表 (货号,商品名称,商品类别,尺码规则,颜色组,零售价格,数量) "
+                     "values (:货号,'批量','上衣','R','G',10,0)");
+            for (int i = 0; i < 250; ++i) {
+                q.bind("货号", QString("P7%1").arg(i, 3, 10, QLatin1Char('0')));
+                q.exec();
+            }
+            tx.commit();
+        }
+        QTest::keyClicks(f.till->Edit1, "P7");
+        QAbstractItemModel* m = f.till->DBGridEh2->model();
+        QCOMPARE(m->rowCount(), 100);
+        while (m->canFetchMore({})) m->fetchMore({});
+        QCOMPARE(m->rowCount(), 250);
+        for (int r = 0; r < 250; ++r)
+            QCOMPARE(m->data(m->index(r, 2)).toString(), QString("P7%1").arg(r, 3, 10, QLatin1Char('0')));
+        QVERIFY(f.script.messages.isEmpty());
+    }
+
     // Searches ignore the case of letters on both engines.
     void searchIgnoresCase()
     {
