@@ -1,5 +1,6 @@
 // Bar codes of sizes x colours: generation, typed codes, lookup; both engines.
 #include <QtTest>
+#include <atomic>
 #include <reportcodes.h>
 #include <settings.h>
 #include <testsupport.h>
@@ -251,6 +252,34 @@ private slots:
         all.removeDuplicates();
         QCOMPARE(all.size(), Workstations * Rounds * 6);
         for (const QString& c : all) QVERIFY(report::codes::isEan13(c));
+    }
+
+    // Workstations typing the same maker's code into different units at the
+    // same moment: one unit gets it, every other is refused naming the owner,
+    // and none sees a database error.
+    void workstationsAssigningOneCodeAtOnce()
+    {
+        Fixture f;
+        constexpr int Workstations = 3, Rounds = 4;
+        const QStringList sizes = {"S", "M", "L"};
+        std::atomic<int> refused = 0;
+        const QStringList failures = f.shop.runWorkstations(Workstations, Rounds, [&](Db& db, int round, int w) {
+            try {
+                assign(db, {f.shirt, sizes[w], "白"}, QString("MAKER-%1").arg(round));
+            } catch (const UnitCodeError& e) {
+                if (!e.text.contains("A1001 男式衬衫")) throw std::runtime_error(e.what());
+                ++refused;
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        // Each round's code ends on exactly one unit (a later round may take
+        // that unit over with its own code, so count the refusals too).
+        QCOMPARE(refused.load(), Rounds * (Workstations - 1));
+        QStringList codes = f.allCodes();
+        const int n = int(codes.size());
+        codes.removeDuplicates();
+        QCOMPARE(int(codes.size()), n);
+        QVERIFY(n >= 1 && n <= Workstations);
     }
 
     void prefixSetting_data()
