@@ -121,6 +121,7 @@ void Db::applySessionSettings()
         execRaw(QStringLiteral("pragma busy_timeout = %1").arg(ms));
         execRaw(QStringLiteral("pragma journal_mode=WAL"));
         execRaw(QStringLiteral("pragma synchronous=FULL"));
+        execRaw(QStringLiteral("pragma cache_size=-65536"));
     }
 }
 

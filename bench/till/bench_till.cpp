@@ -195,12 +195,18 @@ void benchTill(int articles, const Config& c, RawSearch& search)
         const QString number = articleNumber(1 + int(rnd() % unsigned(articles)));
         tillWindow.Edit1->clear();
         for (const QChar ch : number) {
+            // Raw and shopdesk take turns at going first, so that neither
+            // always finds the pages the other has just read.
+            const QString text = tillWindow.Edit1->text() + ch;
+            RawQuery& q = search.indexed && text.size() >= 3 ? *search.indexed : *search.plain;
+            const auto rawRun = [&] { raw << timed([&] { q.run({u'%' + text + u'%'}); }); };
+            const bool rawFirst = keystrokes.size() % 2;
+            if (rawFirst) rawRun();
             QElapsedTimer t;
             t.start();
             QTest::keyClick(tillWindow.Edit1, char(ch.unicode()));
             keystrokes << t.nsecsElapsed() / 1e6;
-            RawQuery& q = search.indexed && tillWindow.Edit1->text().size() >= 3 ? *search.indexed : *search.plain;
-            raw << timed([&] { q.run({u'%' + tillWindow.Edit1->text() + u'%'}); });
+            if (!rawFirst) rawRun();
         }
         if (tillWindow.DBGridEh2->model()->rowCount() < 1) say("  search found nothing for " + number);
     }
