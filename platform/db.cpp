@@ -2,10 +2,13 @@
 
 #include "dates.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -196,6 +199,7 @@ void Db::close()
 {
     if (name_.isEmpty()) return;
     prepared_.clear();
+    heldBack_.clear();
     tables_.clear();
     db_.close();
     db_ = QSqlDatabase();
@@ -239,6 +243,7 @@ DbError Db::failure(const QSqlError& e, const QString& statement)
 void Db::reconnect()
 {
     prepared_.clear();
+    heldBack_.clear();
     tables_.clear();
     db_.close();
     if (!db_.open())
@@ -301,11 +306,81 @@ bool Db::hasTable(const QString& name)
     return true;
 }
 
-void Db::execRaw(const QString& sql)
+void Db::execRaw(const QString& sql) { selectRaw(sql); }
+
+DataTable Db::selectRaw(const QString& sql)
 {
     beforeStatement();
+    const QString text = heldBack_.isEmpty() ? sql : heldBack_.join(QStringLiteral("; ")) + QStringLiteral("; ") + sql;
+    heldBack_.clear();
+    if (kind_ == DbKind::Sql) return pgSelectRaw(text);
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw failure(q.lastError(), sql);
+    if (!q.exec(text)) throw failure(q.lastError(), text);
+    DataTable t;
+    if (!q.isSelect()) return t;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) t.columns << rec.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> row(t.columns.size());
+        for (int i = 0; i < t.columns.size(); ++i) row[i] = q.value(i);
+        t.rows.append(std::move(row));
+    }
+    return t;
+}
+
+DataTable Db::pgSelectRaw(const QString& text)
+{
+    // Through libpq itself: for several statements in one round trip Qt's
+    // driver hands back the first result only, and would take a failed
+    // commit behind a savepoint release for success. The server runs the
+    // statements in order, each with a fresh view of the data, and stops at
+    // the first that fails; every result is looked at, the last one's rows kept.
+    const QVariant h = db_.driver()->handle();
+    const bool pq = h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0);
+    PGconn* c = pq ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    const auto error = [&](const QString& message, const QString& code) {
+        return failure(QSqlError(QString(), message.trimmed(), QSqlError::StatementError, code), text);
+    };
+    if (!c) throw error(QStringLiteral("没有数据库连接。"), QString());
+    if (!PQsendQuery(c, text.toUtf8().constData())) throw error(QString::fromUtf8(PQerrorMessage(c)), QString());
+    DataTable t;
+    QString message, code;
+    bool failed = false;
+    while (PGresult* r = PQgetResult(c)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE || st == PGRES_NONFATAL_ERROR) && !failed) {
+            failed = st != PGRES_NONFATAL_ERROR;
+            message = QString::fromUtf8(PQresultErrorMessage(r));
+            code = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        } else if (st == PGRES_TUPLES_OK) {
+            t = DataTable();
+            for (int i = 0; i < PQnfields(r); ++i) t.columns << QString::fromUtf8(PQfname(r, i));
+            for (int row = 0; row < PQntuples(r); ++row) {
+                QVector<QVariant> values(t.columns.size());
+                for (int i = 0; i < t.columns.size(); ++i)
+                    if (!PQgetisnull(r, row, i)) values[i] = QString::fromUtf8(PQgetvalue(r, row, i));
+                t.rows.append(std::move(values));
+            }
+        }
+        PQclear(r);
+    }
+    if (failed) throw error(message, code);
+    if (PQstatus(c) != CONNECTION_OK) throw error(QString::fromUtf8(PQerrorMessage(c)), QString());
+    return t;
+}
+
+void Db::execRawLater(const QString& sql)
+{
+    if (kind_ == DbKind::Sql) heldBack_ << sql;
+    else execRaw(sql);
+}
+
+void Db::sendHeldBack()
+{
+    if (heldBack_.isEmpty()) return;
+    const QString text = heldBack_.join(QStringLiteral("; "));
+    heldBack_.clear();
+    execRaw(text);
 }
 
 void Db::execScript(const QString& script)
@@ -327,6 +402,8 @@ void Db::begin()
 {
     if (txDepth_ == 0)
         execRaw(kind_ == DbKind::Sql ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+    else if (!heldBack_.isEmpty())  // joins them: all go with the next statement
+        execRawLater(QStringLiteral("savepoint sd_nest_%1").arg(txDepth_));
     else
         savepoint(QStringLiteral("sd_nest_%1").arg(txDepth_));
     ++txDepth_;
@@ -339,14 +416,15 @@ void Db::commit()
     --txDepth_;
     if (txDepth_ == 0)
         execRaw(QStringLiteral("commit"));
-    else
-        releaseSavepoint(QStringLiteral("sd_nest_%1").arg(txDepth_));
+    else  // with the next savepoint or the commit: it changes nothing until then
+        execRawLater(QStringLiteral("release savepoint sd_nest_%1").arg(txDepth_));
 }
 
 void Db::rollback()
 {
     if (txDepth_ <= 0) return;
     --txDepth_;
+    heldBack_.clear();  // savepoint releases and locks that the rollback undoes anyway
     if (broken_) return;  // the server has rolled back already
     if (txDepth_ == 0) {
         execRaw(QStringLiteral("rollback"));
@@ -477,6 +555,7 @@ void Query::prepareAndRun()
 {
     close();
     db_.beforeStatement();
+    db_.sendHeldBack();
     QStringList names;
     const QString text = rewrite(sql_, &names);
     if (names.isEmpty()) {

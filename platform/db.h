@@ -62,6 +62,8 @@ struct PgParams {
 };
 
 // One open database. Owns a uniquely named QSqlDatabase connection.
+struct DataTable;
+
 class Db {
 public:
     Db() = default;
@@ -94,6 +96,16 @@ public:
 
     // Runs one statement without parameters (DDL, pragmas); throws DbError.
     void execRaw(const QString& sql);
+    // Holds a statement without parameters back, to travel to the server in
+    // one round trip with the next execRaw (a savepoint, a commit). Any other
+    // statement sends it first, on its own; a rollback drops it. On SQLite,
+    // where nothing travels, it runs at once.
+    void execRawLater(const QString& sql);
+    // Sends what execRawLater holds back.
+    void sendHeldBack();
+    // Runs one query without parameters, with what is held back in the same
+    // round trip, and reads its rows (on PostgreSQL every value as text).
+    DataTable selectRaw(const QString& sql);
     // Runs a script of statements separated by ";" at line ends.
     void execScript(const QString& script);
 
@@ -128,6 +140,7 @@ private:
     void applySessionSettings();
     void reconnect();
     bool probeAlive();
+    DataTable pgSelectRaw(const QString& text);
     QSqlDatabase db_;
     QString name_, file_;
     DbKind kind_ = DbKind::Access;
@@ -136,6 +149,7 @@ private:
     bool broken_ = false;  // the connection was found dead
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
     QSet<QString> tables_;  // found by hasTable
+    QStringList heldBack_;  // by execRawLater
 };
 
 // Commits on commit(), rolls back when it goes out of scope without one.

@@ -1,6 +1,6 @@
 // Posting a 5-line member sale: shopdesk's posting beside the engine's own limit.
 //
-//   bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--dir DIR]
+//   bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--lan-delay US] [--dir DIR]
 //
 // "raw" runs the statements of the same sale (number, header, the size,
 // warehouse and article stock and the detail row of each line, the member's
@@ -13,6 +13,11 @@
 // once (threads with their own connections), three times, interleaved
 // (shopdesk 1, raw 1, shopdesk 4, raw 4, …), and the throughput of 4 and 8
 // workstations over that of one is printed as the median of the three rounds.
+//
+// --lan-delay US puts a relay between every workstation and the PostgreSQL
+// server (on loopback) that holds each message US microseconds on its way,
+// each direction: the round trip of a shop's network, under which the
+// throughput of several workstations shows whether their sales take turns.
 //
 // The shop: 100,000 articles, size and warehouse stock of the first 10,000 in
 // 4 sizes and 3 colours, 1,000 members and 20,000 past sales (--scale
@@ -27,6 +32,7 @@
 #include <benchsupport.h>
 #include <dates.h>
 #include <install.h>
+#include <lanrelay.h>
 #include <libpq-fe.h>
 #include <mutex>
 #include <random>
@@ -43,6 +49,7 @@ struct Config {
     double scale = 1.0;
     int sales = 200;  // single-workstation sales per engine and side
     int docs = 40;    // sales per workstation in the concurrent runs
+    int lanDelay = 0; // microseconds each way between workstation and server
     QString dir;
 };
 
@@ -403,6 +410,14 @@ void run(const QString& engineName, const Config& c)
         s = generate(*db, c.scale);
         say(QStringLiteral("  shop generated in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
     }
+    std::unique_ptr<LanRelay> relay;
+    if (e.pg && c.lanDelay > 0) {
+        relay = std::make_unique<LanRelay>(e.server.port, c.lanDelay);
+        e.server.host = QStringLiteral("127.0.0.1");
+        e.server.port = relay->port();
+        say(QStringLiteral("  every workstation reaches the server through a relay holding each message %1 µs each way")
+                .arg(c.lanDelay));
+    }
 
     // One workstation: shopdesk and raw sale by sale, alternating.
     {
@@ -476,12 +491,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    const auto o = options(app.arguments(), {"engine", "scale", "sales", "docs", "dir"}, "usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--dir DIR]");
+    const auto o = options(app.arguments(), {"engine", "scale", "sales", "docs", "lan-delay", "dir"},
+                           "usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--lan-delay US] [--dir DIR]");
     if (!o) return 2;
     const QString engine = o->value("engine", "both");
     c.scale = o->value("scale", "1").toDouble();
     c.sales = o->value("sales", "200").toInt();
     c.docs = o->value("docs", "40").toInt();
+    c.lanDelay = std::max(0, o->value("lan-delay", "0").toInt());
     c.dir = o->value("dir");
     if (c.scale <= 0) c.scale = 1;
     if (c.sales <= 0) c.sales = 200;

@@ -84,19 +84,30 @@ QString prefix(Kind k) { return u8(info(k).prefix); }
 QString next(Db& main, Kind k, const QDate& documentDate)
 {
     const KindInfo& in = info(k);
-    Query q(main);
+    QString sql;
+    QVariantMap params;
     if (isSalesKind(k)) {
-        q.setSql(QStringLiteral("select max(销售辅助单号) as cc from 销售总表 where 日期时间 between :sj1 and :sj2 and 销售类型=:销售类型"));
-        q.bind(QStringLiteral("sj1"), Dates::today());
-        q.bind(QStringLiteral("sj2"), Dates::tomorrow());
-        q.bind(QStringLiteral("销售类型"), u8(in.kindValue));
+        sql = QStringLiteral("select max(销售辅助单号) as cc from 销售总表 where 日期时间 between :sj1 and :sj2 and 销售类型=:销售类型");
+        params = {{QStringLiteral("sj1"), Dates::today()}, {QStringLiteral("sj2"), Dates::tomorrow()},
+                  {QStringLiteral("销售类型"), u8(in.kindValue)}};
     } else {
-        q.setSql(QStringLiteral("select max(货单辅助编号) as cc from 出库入库总表 where 填表日期=:填表日期 and 单据类型=:单据类型"));
-        q.bind(QStringLiteral("填表日期"), Dates::day(documentDate.isValid() ? documentDate : QDate::currentDate()));
-        q.bind(QStringLiteral("单据类型"), u8(in.kindValue));
+        sql = QStringLiteral("select max(货单辅助编号) as cc from 出库入库总表 where 填表日期=:填表日期 and 单据类型=:单据类型");
+        params = {{QStringLiteral("填表日期"), Dates::day(documentDate.isValid() ? documentDate : QDate::currentDate())},
+                  {QStringLiteral("单据类型"), u8(in.kindValue)}};
     }
-    q.open();
-    const QString cc = q.str(QStringLiteral("cc")).trimmed();
+    DataTable t;
+    if (main.isPostgres()) {
+        // The values are days and kinds of the program, never typed text:
+        // written into the statement, it travels with the number lock and the
+        // savepoint held back before it, and a save holds the lock one round
+        // trip less.
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            sql.replace(u':' + it.key(), u'\'' + it.value().toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+        t = main.selectRaw(sql);
+    } else {
+        t = selectAll(main, sql, params);
+    }
+    const QString cc = t.size() ? t.value(0, QStringLiteral("cc")).toString().trimmed() : QString();
     return following(in, cc, Dates::body(QDate::currentDate()));
 }
 
@@ -111,14 +122,15 @@ void saveWithNumber(Db& main, Kind k, const QDate& documentDate, const std::func
         // Documents take it after their stock and balance writes
         // (stock::runDocument), so the turn lasts only their last statements.
         // Two constants of the program, no user text: a statement without
-        // parameters runs in one round trip, and this one is on every
-        // document's critical path.
-        main.execRaw(QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(LockSpace).arg(int(k)));
+        // parameters, held back to go in one round trip with the savepoint
+        // below, for the turn is on every document's critical path.
+        main.execRawLater(QStringLiteral("select pg_advisory_xact_lock(%1, %2)").arg(LockSpace).arg(int(k)));
     }
-    QString body = next(main, k, documentDate);
+    QString body;
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction tx(main);  // a savepoint when the caller's transaction is open
+            if (attempt == 1) body = next(main, k, documentDate);
             save(body);
             tx.commit();
             return;

@@ -125,16 +125,16 @@ Money pointsCredited(const Sale& s)
 
 namespace {
 
-void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime& time)
+const QString HeaderSql = QStringLiteral(
+    "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,"
+    "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员) values (:销售辅助单号,:销售单号,:操作员,"
+    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
+    ":获取积分,:销售类型,:导购员)");
+
+void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& time)
 {
     const Payment& p = s.payment;
     const bool split = p.way == WayOfPayment::Split;
-    Query q(main);
-    q.setSql(QStringLiteral(
-        "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,"
-        "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员) values (:销售辅助单号,:销售单号,:操作员,"
-        ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
-        ":获取积分,:销售类型,:导购员)"));
     q.bind(QStringLiteral("销售辅助单号"), body);
     q.bind(QStringLiteral("销售单号"), docnumber::prefix(docnumber::Kind::Retail) + body);
     q.bind(QStringLiteral("操作员"), s.operatorName);
@@ -156,47 +156,73 @@ void insertHeader(Db& main, const Sale& s, const QString& body, const QDateTime&
     q.bind(QStringLiteral("获取积分"), pointsEarned(s));
     q.bind(QStringLiteral("销售类型"), QStringLiteral("零售"));
     q.bind(QStringLiteral("导购员"), s.guide);
-    q.exec();
 }
 
-// The detail rows of every ticket line, a hundred lines to a statement.
-void insertDetails(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time)
+const QStringList DetailColumns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
+                                                "日期时间,打折,利润,销售类型,商品类别,尺码,颜色").split(u',');
+
+// The statement for `n` detail rows; their parameters end in the row's index.
+QString detailSql(qsizetype n)
 {
-    static const QStringList columns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
-                                                      "日期时间,打折,利润,销售类型,商品类别,尺码,颜色").split(u',');
+    QStringList tuples;
+    for (qsizetype r = 0; r < n; ++r) {
+        QStringList params;
+        for (const QString& c : DetailColumns) params << QStringLiteral(":%1%2").arg(c).arg(r);
+        tuples << u'(' + params.join(u',') + u')';
+    }
+    return QStringLiteral("insert into 销售明细表 (%1) values %2").arg(DetailColumns.join(u','), tuples.join(u','));
+}
+
+void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, const QString& body, const QDateTime& time)
+{
+    for (qsizetype r = 0; r < n; ++r) {
+        const TicketLine& l = lines[r];
+        const auto bind = [&](const char* column, const QVariant& v) {
+            q.bind(QString::fromUtf8(column) + QString::number(r), v);
+        };
+        bind("品名", l.name);
+        bind("条形码", QString(""));
+        bind("计量单位", QStringLiteral("套"));
+        bind("销售价", QVariant::fromValue(l.price));
+        bind("销售单号", body);
+        bind("数量", QVariant::fromValue(l.quantity));
+        bind("可退数量", QVariant::fromValue(l.quantity));
+        bind("金额合计", QVariant::fromValue(l.amount));
+        bind("操作员", s.operatorName);
+        bind("日期时间", time);
+        bind("打折", QVariant::fromValue(l.rate));
+        bind("利润", QVariant::fromValue(l.quantity * l.price));
+        bind("销售类型", QStringLiteral("零售"));
+        bind("商品类别", l.category);
+        bind("尺码", l.size);
+        bind("颜色", l.colour);
+    }
+}
+
+// The header and the detail rows of every ticket line, a hundred lines to a
+// statement. On PostgreSQL the header goes in the statement of the first
+// hundred lines: these statements run while the sale holds its kind's
+// number, and each round trip less is a shorter wait for the other tills.
+void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time)
+{
     constexpr qsizetype LinesPerStatement = 100;
+    const bool together = main.isPostgres() && !lines.isEmpty();
+    if (!together) {
+        Query q(main);
+        q.setSql(HeaderSql);
+        bindHeader(q, s, body, time);
+        q.exec();
+    }
     for (qsizetype from = 0; from < lines.size(); from += LinesPerStatement) {
         const qsizetype n = std::min(LinesPerStatement, lines.size() - from);
-        QStringList tuples;
-        for (qsizetype r = 0; r < n; ++r) {
-            QStringList params;
-            for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
-            tuples << u'(' + params.join(u',') + u')';
-        }
         Query q(main);
-        q.setSql(QStringLiteral("insert into 销售明细表 (%1) values %2").arg(columns.join(u','), tuples.join(u',')));
-        for (qsizetype r = 0; r < n; ++r) {
-            const TicketLine& l = lines[from + r];
-            const auto bind = [&](const char* column, const QVariant& v) {
-                q.bind(QString::fromUtf8(column) + QString::number(r), v);
-            };
-            bind("品名", l.name);
-            bind("条形码", QString(""));
-            bind("计量单位", QStringLiteral("套"));
-            bind("销售价", QVariant::fromValue(l.price));
-            bind("销售单号", body);
-            bind("数量", QVariant::fromValue(l.quantity));
-            bind("可退数量", QVariant::fromValue(l.quantity));
-            bind("金额合计", QVariant::fromValue(l.amount));
-            bind("操作员", s.operatorName);
-            bind("日期时间", time);
-            bind("打折", QVariant::fromValue(l.rate));
-            bind("利润", QVariant::fromValue(l.quantity * l.price));
-            bind("销售类型", QStringLiteral("零售"));
-            bind("商品类别", l.category);
-            bind("尺码", l.size);
-            bind("颜色", l.colour);
+        if (together && from == 0) {
+            q.setSql(QStringLiteral("with 总表 as (") + HeaderSql + QStringLiteral(") ") + detailSql(n));
+            bindHeader(q, s, body, time);
+        } else {
+            q.setSql(detailSql(n));
         }
+        bindDetails(q, lines.constData() + from, n, s, body, time);
         q.exec();
     }
 }
@@ -243,8 +269,7 @@ QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, cons
         postings.apply(main);
         if (!s.memberCard.isEmpty()) updateMember(main, s);
         docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-            insertHeader(main, s, body, t);
-            insertDetails(main, lines, s, body, t);
+            insertSale(main, lines, s, body, t);
             posted = body;
         });
     });

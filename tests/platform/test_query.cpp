@@ -154,6 +154,97 @@ private slots:
         QCOMPARE(shop.scalar("select count(*) from 品牌").toInt(), 1);
     }
 
+    // On PostgreSQL the release of a committed savepoint waits for the next
+    // savepoint or commit, to save a round trip; what survives must not change.
+    // Steps: "(" begins, ")" commits, "x" drops the innermost transaction,
+    // "!" runs a statement that fails in a nested transaction of its own,
+    // any other word inserts a brand.
+    void nestedCommitsAndRollbacks_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("inner committed, outer commits") << "( 甲 ( 乙 ) )" << QStringList{"乙", "甲"};
+        QTest::newRow("inner committed, outer dropped") << "( 甲 ( 乙 ) x" << QStringList{};
+        QTest::newRow("second inner dropped") << "( ( 甲 ) ( 乙 x 丙 )" << QStringList{"丙", "甲"};
+        QTest::newRow("a failure after a committed inner") << "( ( 甲 ) ! 乙 )" << QStringList{"乙", "甲"};
+        QTest::newRow("three deep") << "( ( ( 甲 ) 乙 ) 丙 )" << QStringList{"丙", "乙", "甲"};
+        QTest::newRow("three deep, middle dropped") << "( ( ( 甲 ) 乙 x 丙 )" << QStringList{"丙"};
+    }
+    void nestedCommitsAndRollbacks()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, kept);
+        test::Shop shop;
+        Db& db = shop.main();
+        std::vector<std::unique_ptr<Transaction>> open;
+        for (const QString& s : steps.split(u' ')) {
+            if (s == "(") {
+                open.push_back(std::make_unique<Transaction>(db));
+            } else if (s == ")") {
+                open.back()->commit();
+                open.pop_back();
+            } else if (s == "x") {
+                open.pop_back();
+            } else if (s == "!") {
+                Transaction t(db);
+                QVERIFY_THROWS_EXCEPTION(DbError, execSql(db, "insert into 登陆 (用户) values ('admin')"));
+            } else {
+                execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", s}});
+            }
+        }
+        QVERIFY(!db.inTransaction());
+        QStringList got;
+        for (const auto& row : selectAll(db, "select 品牌 from 品牌").rows) got << row[0].toString();
+        got.sort();
+        kept.sort();
+        QCOMPARE(got, kept);
+    }
+
+    // A lock held back, and the savepoint that joins it, reach the server
+    // before the next statement runs, whichever way that statement goes.
+    void heldBackLockComesFirst_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("statement without parameters") << true;
+        QTest::newRow("prepared statement") << false;
+    }
+    void heldBackLockComesFirst()
+    {
+        if (!test::usePostgres()) QSKIP("PostgreSQL only: SQLite runs held-back statements at once");
+        QFETCH(bool, raw);
+        test::Shop shop;
+        Db& db = shop.main();
+        const QString mine = "select count(*) as cc from pg_locks where locktype='advisory' and granted and pid=pg_backend_pid()";
+        Transaction tx(db);
+        db.execRawLater("select pg_advisory_xact_lock(1, 2)");
+        {
+            Transaction inner(db);
+            const DataTable t = raw ? db.selectRaw(mine) : selectAll(db, mine + " and :one=1", {{"one", 1}});
+            QCOMPARE(t.value(0, "cc").toInt(), 1);
+            execSql(db, "insert into 品牌 (品牌) values ('甲')");
+        }  // the savepoint rolls back, the lock stays with the transaction
+        QCOMPARE(selectAll(db, "select count(*) as cc from 品牌").value(0, "cc").toInt(), 0);
+        QCOMPARE(db.selectRaw(mine).value(0, "cc").toInt(), 1);
+        tx.commit();
+        QCOMPARE(db.selectRaw(mine).value(0, "cc").toInt(), 0);
+    }
+
+    // Statements sharing a round trip: a failure of the last one is the
+    // caller's failure, with its own code, however the first ones went.
+    void failureBehindHeldBackStatements()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        db.execRawLater("select 1");
+        try {
+            db.execRaw("insert into 登陆 (用户) values ('admin')");
+            QFAIL("duplicate operator accepted");
+        } catch (const DbError& e) {
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.text));
+        }
+        QCOMPARE(db.selectRaw("select count(*) as cc from 登陆").value(0, "cc").toInt(), 1);
+    }
+
     void nulInBoundTextNeverReachesAStatement()
     {
         test::Shop shop;
