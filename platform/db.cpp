@@ -424,6 +424,15 @@ void Db::rollback()
 {
     if (txDepth_ <= 0) return;
     --txDepth_;
+    if (txDepth_ > 0) {
+        // A savepoint still held back never reached the server, nor did any
+        // statement after it: drop it and what follows, keep what came before.
+        const qsizetype at = heldBack_.indexOf(QStringLiteral("savepoint sd_nest_%1").arg(txDepth_));
+        if (at >= 0) {
+            heldBack_.resize(at);
+            return;
+        }
+    }
     heldBack_.clear();  // savepoint releases and locks that the rollback undoes anyway
     if (broken_) return;  // the server has rolled back already
     if (txDepth_ == 0) {

@@ -229,6 +229,23 @@ private slots:
         QCOMPARE(db.selectRaw(mine).value(0, "cc").toInt(), 0);
     }
 
+    // A nested transaction dropped before its first statement: its savepoint
+    // never left, and what was held back before it still goes.
+    void droppedBeforeItsFirstStatement()
+    {
+        if (!test::usePostgres()) QSKIP("PostgreSQL only: SQLite runs held-back statements at once");
+        test::Shop shop;
+        Db& db = shop.main();
+        const QString mine = "select count(*) as cc from pg_locks where locktype='advisory' and granted and pid=pg_backend_pid()";
+        Transaction tx(db);
+        db.execRawLater("select pg_advisory_xact_lock(1, 2)");
+        { Transaction inner(db); }
+        QCOMPARE(db.selectRaw(mine).value(0, "cc").toInt(), 1);
+        execSql(db, "insert into 品牌 (品牌) values ('甲')");
+        tx.commit();
+        QCOMPARE(selectAll(db, "select count(*) as cc from 品牌").value(0, "cc").toInt(), 1);
+    }
+
     // Statements sharing a round trip: a failure of the last one is the
     // caller's failure, with its own code, however the first ones went.
     void failureBehindHeldBackStatements()
