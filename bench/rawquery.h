@@ -9,6 +9,7 @@
 #include <db.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <sched.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
         check(PQprepare(c_, "q", sql.toUtf8().constData(), 0, nullptr));
     }
     ~RawPgQuery() override { PQfinish(c_); }
+    // The server process that serves this connection.
+    qint64 serverPid() const { return PQbackendPID(c_); }
     int run(const QStringList& params) override
     {
         std::vector<QByteArray> bytes;
@@ -98,6 +101,36 @@ private:
     }
     PGconn* c_ = nullptr;
 };
+
+// Where the machine has two processors or more: this thread (and the threads
+// it starts from now on) on the first, the server processes `serverPids` (of
+// shopdesk's connection and raw's) on the second, for the rest of the run.
+// Left to the scheduler, one server process may sit a whole run on a processor
+// that the host slows down while the other does not: the same search then
+// came out at 0.6× in one run and 1.9× in the next.
+inline void pinApart(const QList<qint64>& serverPids)
+{
+    cpu_set_t mine, theirs;
+    CPU_ZERO(&mine);
+    CPU_ZERO(&theirs);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0 || CPU_COUNT(&mine) < 2) return;
+    int first = -1, second = -1;
+    for (int c = 0; c < CPU_SETSIZE && second < 0; ++c)
+        if (CPU_ISSET(c, &mine)) (first < 0 ? first : second) = c;
+    CPU_ZERO(&mine);
+    CPU_SET(first, &mine);
+    CPU_SET(second, &theirs);
+    sched_setaffinity(0, sizeof mine, &mine);
+    for (qint64 pid : serverPids)
+        if (sched_setaffinity(pid_t(pid), sizeof theirs, &theirs) != 0)
+            say(QStringLiteral("  (server process %1 could not be pinned; ratios may swing from run to run)").arg(pid));
+}
+
+// The server process of a shopdesk connection (PostgreSQL).
+inline qint64 serverPid(Db& db)
+{
+    return selectAll(db, QStringLiteral("select pg_backend_pid() as pid")).value(0, QStringLiteral("pid")).toLongLong();
+}
 
 // Median and 95th percentile of shopdesk's times beside the raw ones, and their ratio.
 inline QString versusRaw(const QVector<double>& ours, const QVector<double>& raw)

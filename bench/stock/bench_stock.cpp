@@ -282,14 +282,22 @@ void benchMainWindow(Db& db, const Shop& s, const std::optional<PgParams>& pgPar
         rawLong = std::make_unique<bench::RawSqliteQuery>(
             db.fileName(), head + QStringLiteral("like ?1 and 商品编码 in (select rowid from 商品列表_货号 where 货号 like ?1)") + tail);
     }
+    if (db.isPostgres())
+        bench::pinApart({bench::serverPid(db), static_cast<bench::RawPgQuery&>(*rawShort).serverPid()});
+    else
+        bench::pinApart({});
     QVector<double> ours, raw;
     for (int n = 0; n < 10; ++n) {
         const QString number = s.numbers[(s.articles / 10 * n + 17) % s.articles];
         for (int k = 1; k <= number.size(); ++k) {
+            // Raw and shopdesk take turns at going first.
             const QString text = number.left(k);
-            ours << refresh(mainwin::AllWarehouses, text);
             bench::RawQuery& q = rawLong && k >= 3 ? *rawLong : *rawShort;
-            raw << timed([&] { q.run({u'%' + text + u'%'}); });
+            const auto rawRun = [&] { raw << timed([&] { q.run({u'%' + text + u'%'}); }); };
+            const bool rawFirst = ours.size() % 2;
+            if (rawFirst) rawRun();
+            ours << refresh(mainwin::AllWarehouses, text);
+            if (!rawFirst) rawRun();
         }
     }
     say(QStringLiteral("  stock list, each keystroke typing 10 货号 (e.g. \"%1\"): %2").arg(someNumber, bench::versusRaw(ours, raw)));

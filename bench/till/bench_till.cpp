@@ -162,6 +162,7 @@ void pickFirstCell(ui::Script& script)
 // index (SQLite, three characters and more) or by "like"/"ilike".
 struct RawSearch {
     std::unique_ptr<RawQuery> plain, indexed;
+    qint64 serverPid = 0;  // PostgreSQL
 };
 
 RawSearch rawSearch(Db& db, const std::optional<PgParams>& pg)
@@ -169,7 +170,9 @@ RawSearch rawSearch(Db& db, const std::optional<PgParams>& pg)
     const QString tail = QStringLiteral(" order by id limit %1").arg(till::ArticleSearchModel::PageSize);
     RawSearch r;
     if (pg) {
-        r.plain = std::make_unique<RawPgQuery>(*pg, QStringLiteral("select * from 商品列表 where 货号 ilike $1 and id>0") + tail);
+        auto q = std::make_unique<RawPgQuery>(*pg, QStringLiteral("select * from 商品列表 where 货号 ilike $1 and id>0") + tail);
+        r.serverPid = q->serverPid();
+        r.plain = std::move(q);
         return r;
     }
     r.plain = std::make_unique<RawSqliteQuery>(db.fileName(), QStringLiteral("select * from 商品列表 where 货号 like ?1 and id>0") + tail);
@@ -288,6 +291,7 @@ void run(const QString& engine, const Config& c)
         const int articles = generate(dm.ADOConnection1(), c);
         DM = &dm;
         RawSearch search = rawSearch(dm.ADOConnection1(), pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
+        pinApart(pg ? QList<qint64>{serverPid(dm.ADOConnection1()), search.serverPid} : QList<qint64>{});
         benchTill(articles, c, search);
         DM = nullptr;
     }
