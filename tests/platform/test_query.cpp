@@ -246,6 +246,18 @@ private slots:
         QCOMPARE(selectAll(db, "select count(*) as cc from 品牌").value(0, "cc").toInt(), 1);
     }
 
+    // What a connection sets for itself when it opens is in force on it.
+    void sessionSettingsInForce()
+    {
+        if (!test::usePostgres()) QSKIP("PostgreSQL session settings");
+        test::Shop shop;
+        Db& db = shop.main();
+        db.setWaitLimit(7);
+        QCOMPARE(db.selectRaw("show statement_timeout").value(0, "statement_timeout").toString(), QString("7s"));
+        QCOMPARE(selectAll(db, "select current_setting('plan_cache_mode') as m").value(0, "m").toString(),
+                 QString("force_custom_plan"));
+    }
+
     // Statements sharing a round trip: a failure of the last one is the
     // caller's failure, with its own code, however the first ones went.
     void failureBehindHeldBackStatements()
