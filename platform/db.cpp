@@ -348,8 +348,8 @@ DataTable Db::pgSelectRaw(const QString& text)
     bool failed = false;
     while (PGresult* r = PQgetResult(c)) {
         const ExecStatusType st = PQresultStatus(r);
-        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE || st == PGRES_NONFATAL_ERROR) && !failed) {
-            failed = st != PGRES_NONFATAL_ERROR;
+        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed) {
+            failed = true;
             message = QString::fromUtf8(PQresultErrorMessage(r));
             code = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         } else if (st == PGRES_TUPLES_OK) {

@@ -61,9 +61,9 @@ struct PgParams {
                                const QString& password);
 };
 
-// One open database. Owns a uniquely named QSqlDatabase connection.
 struct DataTable;
 
+// One open database. Owns a uniquely named QSqlDatabase connection.
 class Db {
 public:
     Db() = default;
