@@ -1,4 +1,5 @@
 #include "Udm.h"
+#include "schema.h"
 
 #include "settings.h"
 
@@ -107,6 +108,20 @@ bool TDM::create()
     return true;
 }
 
+namespace {
+
+bool hasColumn(Db& db, const QString& table, const QString& column)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select 1 from pragma_table_info(:t) where name=:c"));
+    q.bind(QStringLiteral("t"), table);
+    q.bind(QStringLiteral("c"), column);
+    q.open();
+    return !q.eof();
+}
+
+}  // namespace
+
 QStringList upgradeSchema(Db& main, Db& patch, const QString& kind)
 {
     const auto noDots = [](QString v) { return v.remove(u'.'); };
@@ -134,6 +149,13 @@ QStringList upgradeSchema(Db& main, Db& patch, const QString& kind)
 
     QStringList notes;
     for (const QString& sql : statements) {
+        // SQLite has no "add column if not exists": a column that is there
+        // already is what the statement wants.
+        const schema::AddedColumn added = schema::addedColumn(sql);
+        if (!added.table.isEmpty() && !main.isPostgres() && hasColumn(main, added.table, added.column)) {
+            notes << QStringLiteral("已有：") + sql;
+            continue;
+        }
         try {
             main.execRaw(sql);
             notes << QStringLiteral("成功执行：") + sql;

@@ -1,6 +1,8 @@
 #include "schema.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace sd::schema {
 
@@ -13,6 +15,12 @@ Column N(const char* n) { return {QString::fromUtf8(n), K::Number}; }
 Column I(const char* n) { return {QString::fromUtf8(n), K::Integer}; }
 Column D(const char* n) { return {QString::fromUtf8(n), K::DateTime}; }
 Column Id() { return {QStringLiteral("id"), K::AutoId}; }
+// A column that `version` added to an older table.
+[[maybe_unused]] Column Later(Column c, const QString& version)
+{
+    c.since = version;
+    return c;
+}
 QStringList L(std::initializer_list<const char*> names)
 {
     QStringList l;
@@ -202,9 +210,22 @@ TableInfo tableInfo(const QString& table)
 
 namespace {
 
+QString laterIndexSql(const Table& t, const LaterIndex& i)
+{
+    return QStringLiteral("create %1index %2 on %3 (%4)")
+        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name, t.name, i.columns.join(u','));
+}
+
+QString columnType(const Column& c, DbKind kind)
+{
+    if (kind == DbKind::Sql && isLongText(c)) return QStringLiteral("text");
+    return typeOf(c.kind, kind);
+}
+
 // The statements of each table in order (create table, unique indexes,
-// indexes); the index names are numbered across the whole database.
-QVector<QStringList> statementsByTable(Database which, DbKind kind)
+// indexes, later indexes); the index names are numbered across the whole
+// database.
+QVector<QStringList> statementsByTable(Database which, DbKind kind, bool withLaterIndexes = true)
 {
     QVector<QStringList> all;
     const bool pg = kind == DbKind::Sql;
@@ -212,11 +233,7 @@ QVector<QStringList> statementsByTable(Database which, DbKind kind)
     for (const Table& t : tables(which)) {
         QStringList out;
         QStringList cols;
-        for (const Column& c : t.columns) {
-            QString type = typeOf(c.kind, kind);
-            if (pg && isLongText(c)) type = QStringLiteral("text");
-            cols << c.name + u' ' + type;
-        }
+        for (const Column& c : t.columns) cols << c.name + u' ' + columnType(c, kind);
         QString sql = QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
         if (!pg) sql += QStringLiteral(" strict");
         out << sql;
@@ -224,6 +241,9 @@ QVector<QStringList> statementsByTable(Database which, DbKind kind)
             out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(u','));
         for (const QStringList& i : t.indexes)
             out << QStringLiteral("create index ix_%1 on %2 (%3)").arg(++n).arg(t.name, i.join(u','));
+        if (withLaterIndexes) {
+            for (const LaterIndex& i : t.laterIndexes) out << laterIndexSql(t, i);
+        }
         all.append(out);
     }
     return all;
@@ -280,9 +300,9 @@ QStringList articleNumberIndex()
 
 QStringList upgradeIndexes(DbKind kind)
 {
-    // The indexes of later tables come with their tables.
+    // The indexes of later tables and later columns come with them.
     const QVector<Table>& main = tables(Database::Main);
-    const QVector<QStringList> byTable = statementsByTable(Database::Main, kind);
+    const QVector<QStringList> byTable = statementsByTable(Database::Main, kind, false);
     QStringList all;
     for (qsizetype i = 0; i < main.size(); ++i) {
         if (!laterTables().contains(main[i].name)) all += byTable[i];
@@ -307,13 +327,53 @@ QStringList upgradeTables(DbKind kind, const QString& version)
         if (laterTables().value(main[i].name) != version) continue;
         for (const QString& s : byTable[i]) out << ifNotExists(s);
     }
+    // Columns and indexes this version added to tables older than it.
+    for (const Table& t : main) {
+        if (laterTables().value(t.name) == version) continue;
+        for (const Column& c : t.columns) {
+            if (c.since != version) continue;
+            out << QStringLiteral("alter table %1 add column %2%3 %4")
+                       .arg(t.name, kind == DbKind::Sql ? QStringLiteral("if not exists ") : QString(), c.name,
+                            columnType(c, kind));
+        }
+        for (const LaterIndex& i : t.laterIndexes) {
+            if (i.since == version) out << ifNotExists(laterIndexSql(t, i));
+        }
+    }
+    out += dataUpgrades(kind, version);
     return out;
+}
+
+QStringList dataUpgrades(DbKind kind, const QString& version)
+{
+    Q_UNUSED(kind);
+    Q_UNUSED(version);
+    return {};
+}
+
+AddedColumn addedColumn(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^alter table (\\S+) add column (?:if not exists )?(\\S+) "));
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1), m.captured(2)};
 }
 
 QVector<Upgrade> upgrades(DbKind kind)
 {
-    return {{IndexUpgradeVersion, upgradeIndexes(kind)},
-            {UnitCodeUpgradeVersion, upgradeTables(kind, UnitCodeUpgradeVersion)}};
+    // Every version that tags a table, a column or an index, oldest first.
+    QStringList versions{UnitCodeUpgradeVersion};
+    for (const Table& t : tables(Database::Main)) {
+        versions << laterTables().value(t.name);
+        for (const Column& c : t.columns) versions << c.since;
+        for (const LaterIndex& i : t.laterIndexes) versions << i.since;
+    }
+    versions.removeAll(QString());
+    versions.removeDuplicates();
+    std::sort(versions.begin(), versions.end());
+    QVector<Upgrade> out{{IndexUpgradeVersion, upgradeIndexes(kind)}};
+    for (const QString& v : versions) out.append({v, upgradeTables(kind, v)});
+    return out;
 }
 
 void create(Db& db, Database which)

@@ -15,6 +15,20 @@ enum class ColKind { AutoId, Text, NoCaseText, Number, Integer, DateTime };
 struct Column {
     QString name;
     ColKind kind;
+    // The version that added the column to a table older than it (see
+    // upgrades()); empty for the table's own columns. Such columns stand
+    // last in their table, oldest version first, as "alter table … add
+    // column" leaves them in an older installation.
+    QString since = {};
+};
+
+// An index a later version added to a table older than it. It carries its
+// own name: the numbered names of the first version's indexes stay put.
+struct LaterIndex {
+    QString name;
+    QStringList columns;
+    bool unique;
+    QString since;
 };
 
 struct Table {
@@ -22,6 +36,7 @@ struct Table {
     QVector<Column> columns;
     QVector<QStringList> uniqueKeys;  // each a list of columns
     QVector<QStringList> indexes;
+    QVector<LaterIndex> laterIndexes = {};
 };
 
 enum class Database { Main, Patch, Scratch };
@@ -50,11 +65,33 @@ inline const QString IndexUpgradeVersion = QStringLiteral("201209170001");
 // The version in buding.db under which the unit bar codes (商品条码) reach
 // older installations.
 inline const QString UnitCodeUpgradeVersion = QStringLiteral("201209170002");
-// The main database's tables added under `version`, with their indexes, as
-// statements an installation may run again and again (create table / create
-// unique index / create index if not exists), generated from the same
-// description as ddl().
+// Versions in buding.db of the later beyond-first features. Each tags the
+// tables, columns and indexes it adds; upgrades() gathers them.
+inline const QString SafetyUpgradeVersion = QStringLiteral("201209170003");
+inline const QString BackOfficeUpgradeVersion = QStringLiteral("201209170004");
+inline const QString TenderUpgradeVersion = QStringLiteral("201209170005");
+inline const QString StockLedgerUpgradeVersion = QStringLiteral("201209170006");
+inline const QString ReturnUpgradeVersion = QStringLiteral("201209170007");
+inline const QString CostUpgradeVersion = QStringLiteral("201209170008");
+inline const QString OfflineUpgradeVersion = QStringLiteral("201209170009");
+// The main database's tables added under `version`, with their indexes, then
+// the columns and indexes it added to older tables, then its data statements,
+// as statements an installation may run again and again (create table /
+// create unique index / create index if not exists; "alter table … add
+// column", which the upgrade passes over where the column exists), generated
+// from the same description as ddl().
 QStringList upgradeTables(DbKind kind, const QString& version);
+// Statements of `version` beyond the schema (e.g. filling a new table from
+// the old ones), run after its tables and columns; each must be harmless
+// when run again.
+QStringList dataUpgrades(DbKind kind, const QString& version);
+// The table and column an "alter table T add column C …" statement adds;
+// empty for any other statement.
+struct AddedColumn {
+    QString table;
+    QString column;
+};
+AddedColumn addedColumn(const QString& sql);
 // Every later version's statements for buding.db's 命令表, oldest first.
 struct Upgrade {
     QString version;

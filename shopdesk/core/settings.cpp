@@ -1,4 +1,5 @@
 #include "settings.h"
+#include <QSysInfo>
 
 #include "appcontext.h"
 
@@ -26,6 +27,14 @@ QString read(const SzSetting& s)
 void write(const SzSetting& s, const QString& value)
 {
     IniFile(szIniPath()).writeString(QString::fromUtf8(s.section), QStringLiteral("类型"), value);
+}
+
+QString workstationName()
+{
+    QString name = read(Workstation).trimmed();
+    if (name.isEmpty()) name = QSysInfo::machineHostName().trimmed();
+    if (name.isEmpty()) name = QStringLiteral("本机");
+    return name;
 }
 
 std::optional<Money> parsePointsDivisor(const QString& text)

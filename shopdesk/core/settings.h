@@ -12,6 +12,7 @@
 //   [初始化密码]    InitPassword      data-initialisation password, default 510468
 //   [下载地址] [升级内容地址] [网站链接]  the main window's web addresses
 //   [条码前缀]      UnitCodePrefix    first two digits of generated unit bar codes, 20-29
+//   [工作站]        Workstation       this installation folder's workstation name, default the host name
 #include <QString>
 #include <inifile.h>
 #include <money.h>
@@ -62,9 +63,16 @@ inline constexpr SzSetting ReceiptPaperWidth{"小票纸宽", "58"};  // "58" or 
 // the program) and the system printer (empty: the default one).
 inline constexpr SzSetting HangTagTemplate{"吊牌模板", "吊牌40x60"};
 inline constexpr SzSetting HangTagPrinter{"吊牌打印机", ""};
+// The workstation's name, which its sales and shifts carry; one per
+// installation folder. Empty (or "default"): the host name.
+inline constexpr SzSetting Workstation{"工作站", ""};
 
 QString read(const SzSetting& s);
 void write(const SzSetting& s, const QString& value);  // throws IniError
+
+// The workstation name: the [工作站] setting trimmed, else the host name,
+// else "本机".
+QString workstationName();
 
 // Parses a money-per-point text; nullopt for anything not a positive number.
 std::optional<Money> parsePointsDivisor(const QString& text);

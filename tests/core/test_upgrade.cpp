@@ -168,9 +168,10 @@ private slots:
         }
     }
 
-    // An installation of the version before the unit bar codes (no 商品条码)
-    // ends, after the upgrade at start, with the schema of a new installation;
-    // a new installation starting runs the same statements harmlessly.
+    // An installation of the first version (without the tables, columns and
+    // indexes later versions added) ends, after the upgrade at start, with
+    // the schema of a new installation; a new installation starting runs the
+    // same statements harmlessly.
     void upgradedInstallationMatchesANewOne()
     {
         test::Shop shop;
@@ -179,7 +180,18 @@ private slots:
         QVERIFY(fresh.join('\n').contains("商品条码"));
         for (bool previous : {false, true}) {
             if (previous) {
-                execSql(main, "drop table 商品条码");
+                for (const schema::Upgrade& u : schema::upgrades(main.kind())) {
+                    for (const QString& sql : u.statements) {
+                        if (!sql.startsWith("create table if not exists ")) continue;
+                        execSql(main, "drop table " + sql.section(' ', 5, 5));
+                    }
+                }
+                for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+                    for (const schema::LaterIndex& i : t.laterIndexes) execSql(main, "drop index if exists " + i.name);
+                    for (const schema::Column& c : t.columns) {
+                        if (!c.since.isEmpty()) execSql(main, QString("alter table %1 drop column %2").arg(t.name, c.name));
+                    }
+                }
                 QVERIFY(!catalogue(main).join('\n').contains("商品条码"));
             }
             execSql(main, "update 版本号 set 版本号=:v", {{"v", schema::CurrentVersion}});
