@@ -295,6 +295,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     addCommand(m, "N17", QStringLiteral("前台零售"), QStringLiteral("TFxiaoshou_fukuan"));
     addCommand(m, "N18", QStringLiteral("销售查询"), QStringLiteral("TFxiaoshou_chaxun"));
     addCommand(m, "N23", QStringLiteral("商品批发"), QStringLiteral("TFshangpin_pifa"));
+    addCommand(m, "N_jingying_fenxi", QStringLiteral("经营分析"), QStringLiteral("TFjingying_fenxi"));
 
     m = menuBar()->addMenu(QStringLiteral("系统"));
     addCommand(m, "N21", QStringLiteral("系统设置"), QStringLiteral("TFxitong_shezhi"));

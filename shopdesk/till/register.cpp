@@ -1,3 +1,4 @@
+#include "Ujingying_fenxi.h"
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
 #include "Uxiaoshou_tuihuo.h"
@@ -11,6 +12,7 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFxiaoshou_fukuan"), [](QWidget* p) { return new till::TFxiaoshou_fukuan(p); });
     windows::add(QStringLiteral("TFxiaoshou_chaxun"), [](QWidget* p) { return new till::TFxiaoshou_chaxun(p); });
     windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
+    windows::add(QStringLiteral("TFjingying_fenxi"), [](QWidget* p) { return new till::TFjingying_fenxi(p); });
 }
 
 }  // namespace sd
