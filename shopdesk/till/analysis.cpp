@@ -81,10 +81,29 @@ Money percent(Money part, Money whole)
 
 // The article of a sale line: recorded, or for lines from before the cost
 // upgrade the first article of that name.
-const QString ArticleOf = QStringLiteral("coalesce(d.商品编码,(select min(x.id) from 商品列表 x where x.商品名称=d.品名))");
-// The cost of a sale line: recorded, or the article's 预设进价.
-const QString LineCost = QStringLiteral("coalesce(d.成本价,a.预设进价,0)*d.数量");
-const QString Fallbacks = QStringLiteral("sum(case when d.成本价 is null then 1 else 0 end)");
+const QString ArticleOf = QStringLiteral("coalesce(d.商品编码,(select min(y.id) from 商品列表 y where y.商品名称=d.品名))");
+
+// The sale lines of `where` (alias l) with their article as 编码. The
+// article's row is joined only to the lines added up per article: a join of
+// every line would be a join of a million rows.
+QString saleLines(const QString& where)
+{
+    return QStringLiteral("(select %1 as 编码,d.品名,d.数量,d.金额合计,d.成本价,coalesce(d.尺码,'') as 尺码,"
+                          "coalesce(d.颜色,'') as 颜色 from 销售明细表 d where %2) l")
+        .arg(ArticleOf, where);
+}
+
+// The sale lines of `where` added up per article (x), with the article (a).
+// A line without a recorded cost costs its article's 预设进价 (see Cost).
+QString perArticle(const QString& where)
+{
+    return QStringLiteral(" from (select l.编码,max(l.品名) as 名,sum(l.数量) as 数量,sum(l.金额合计) as 销售额,"
+                          "sum(coalesce(l.成本价,0)*l.数量) as 有成本,sum(case when l.成本价 is null then l.数量 else 0 end) "
+                          "as 无成本,sum(case when l.成本价 is null then 1 else 0 end) as 补 from %1 group by l.编码) x "
+                          "left join 商品列表 a on a.id=x.编码")
+        .arg(saleLines(where));
+}
+const QString Cost = QStringLiteral("x.有成本+x.无成本*coalesce(a.预设进价,0)");
 
 QString fallbackNote(qint64 n)
 {
@@ -297,29 +316,28 @@ Report margin(Db& main, View v, const Filter& f)
         heading = QStringLiteral("品牌");
         break;
     default:
-        key = QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,d.品名)");
+        key = QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
         heading = QStringLiteral("商品");
         break;
     }
     r.headings = {heading, QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("成本"), QStringLiteral("毛利"),
                   QStringLiteral("毛利率%")};
-    const QString from = QStringLiteral(" from 销售明细表 d left join 商品列表 a on a.id=%1 where ").arg(ArticleOf);
-    const QString sums = QStringLiteral("sum(d.数量) as 数量,sum(d.金额合计) as 销售额,sum(%1) as 成本").arg(LineCost);
+    const QString sums = QStringLiteral("sum(x.数量) as 数量,sum(x.销售额) as 销售额,sum(%1) as 成本").arg(Cost);
     QVariantMap p;
-    const QString where = lineConditions(f, f.from, f.to, p);
+    const QString from = perArticle(lineConditions(f, f.from, f.to, p));
     Query q(main);
     openSql(q,
-                      QStringLiteral("select %1 as 分组,%2%3%4 group by %1 order by sum(d.金额合计)-sum(%5) desc,%1 limit %6")
-                          .arg(key, sums, from, where, LineCost)
-                          .arg(RowLimit),
-                      p);
+            QStringLiteral("select %1 as 分组,%2%3 group by %1 order by sum(x.销售额)-sum(%4) desc,%1 limit %5")
+                .arg(key, sums, from, Cost)
+                .arg(RowLimit),
+            p);
     for (; !q.eof(); q.next()) {
         const Money sales = q.money(QStringLiteral("销售额")), cost = q.money(QStringLiteral("成本"));
         r.rows.append({q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
                        V(percent(sales - cost, sales))});
     }
     Query t(main);
-    openSql(t, QStringLiteral("select %1,%2 as 补%3%4").arg(sums, Fallbacks, from, where), p);
+    openSql(t, QStringLiteral("select %1,sum(x.补) as 补%2").arg(sums, from), p);
     const Money sales = t.money(QStringLiteral("销售额")), cost = t.money(QStringLiteral("成本"));
     r.totals = {QStringLiteral("合计"), V(t.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
                 V(percent(sales - cost, sales))};
@@ -328,24 +346,22 @@ Report margin(Db& main, View v, const Filter& f)
     if (f.compare != Compare::None) {
         const auto [cf, ct] = comparisonPeriod(f);
         QVariantMap cp;
-        const QString cwhere = lineConditions(f, cf, ct, cp);
+        const QString cfrom = perArticle(lineConditions(f, cf, ct, cp));
+        // Only the groups shown are looked up; the comparison's others are not kept.
         Query c(main);
-    openSql(c,
-                          QStringLiteral("select %1 as 分组,sum(d.金额合计) as 销售额,sum(%2) as 成本%3%4 group by %1")
-                              .arg(key, LineCost, from, cwhere),
-                          cp);
-        // Only the groups shown are looked up: the comparison's other groups are not kept.
+        openSql(c, QStringLiteral("select %1 as 分组,%2%3 group by %1").arg(key, sums, cfrom), cp);
         QSet<QString> shown;
         for (const auto& row : r.rows) shown << row[0].toString();
         QHash<QString, Money> other;
-        for (; !c.eof(); c.next())
-            if (shown.contains(c.str(QStringLiteral("分组"))))
-                other[c.str(QStringLiteral("分组"))] = c.money(QStringLiteral("销售额")) - c.money(QStringLiteral("成本"));
+        Money otherTotal;
+        for (; !c.eof(); c.next()) {
+            const Money m = c.money(QStringLiteral("销售额")) - c.money(QStringLiteral("成本"));
+            otherTotal += m;
+            if (shown.contains(c.str(QStringLiteral("分组")))) other[c.str(QStringLiteral("分组"))] = m;
+        }
         r.headings << QStringLiteral("对比毛利");
-        for (auto& row : r.rows) row << QVariant::fromValue(other.value(row[0].toString()));
-        Query ct2(main);
-    openSql(ct2, QStringLiteral("select sum(d.金额合计) as 销售额,sum(%1) as 成本%2%3").arg(LineCost, from, cwhere), cp);
-        r.totals << QVariant::fromValue(ct2.money(QStringLiteral("销售额")) - ct2.money(QStringLiteral("成本")));
+        for (auto& row : r.rows) row << V(other.value(row[0].toString()));
+        r.totals << V(otherTotal);
         r.valueColumns << 6;
     }
     return r;
@@ -358,20 +374,18 @@ Report sellers(Db& main, View v, const Filter& f)
     QVariantMap p;
     const QString where = lineConditions(f, f.from, f.to, p);
     QString sql;
-    if (v == View::BestArticles) {
-        r.headings = {QStringLiteral("商品"), QStringLiteral("数量"), QStringLiteral("销售额")};
-        sql = QStringLiteral("select coalesce(a.货号,'')||' '||coalesce(a.商品名称,d.品名) as 分组,sum(d.数量) as 数量,"
-                             "sum(d.金额合计) as 销售额 from 销售明细表 d left join 商品列表 a on a.id=%1 where %2 "
-                             "group by coalesce(a.货号,'')||' '||coalesce(a.商品名称,d.品名) order by sum(d.数量) desc,1 limit %3")
-                  .arg(ArticleOf, where)
-                  .arg(RowLimit);
-    } else if (v == View::BestUnits) {
-        r.headings = {QStringLiteral("商品 尺码 颜色"), QStringLiteral("数量"), QStringLiteral("销售额")};
-        sql = QStringLiteral("select coalesce(a.货号,d.品名)||' '||coalesce(d.尺码,'')||' '||coalesce(d.颜色,'') as 分组,"
-                             "sum(d.数量) as 数量,sum(d.金额合计) as 销售额 from 销售明细表 d left join 商品列表 a on a.id=%1 "
-                             "where %2 group by coalesce(a.货号,d.品名)||' '||coalesce(d.尺码,'')||' '||coalesce(d.颜色,'') "
-                             "order by sum(d.数量) desc,1 limit %3")
-                  .arg(ArticleOf, where)
+    if (v == View::BestArticles || v == View::BestUnits) {
+        // The best groups first, then their articles' numbers for the few shown.
+        const bool units = v == View::BestUnits;
+        r.headings = {units ? QStringLiteral("商品 尺码 颜色") : QStringLiteral("商品"), QStringLiteral("数量"),
+                      QStringLiteral("销售额")};
+        const QString keys = units ? QStringLiteral("l.编码,l.尺码,l.颜色") : QStringLiteral("l.编码");
+        const QString label = units ? QStringLiteral("coalesce(a.货号,x.名)||' '||x.尺码||' '||x.颜色")
+                                    : QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
+        sql = QStringLiteral("select %1 as 分组,x.数量,x.销售额 from (select %2,max(l.品名) as 名,sum(l.数量) as 数量,"
+                             "sum(l.金额合计) as 销售额 from %3 group by %2 order by sum(l.数量) desc,%2 limit %4) x "
+                             "left join 商品列表 a on a.id=x.编码 order by x.数量 desc,1")
+                  .arg(label, keys, saleLines(where))
                   .arg(RowLimit);
     } else {
         // Articles in stock that sold fewest in the period (none at all first).
@@ -448,11 +462,14 @@ Report sellThrough(Db& main, const Filter& f)
     p[QStringLiteral("止")] = Dates::day(f.to);
     if (!f.warehouse.isEmpty()) receipts += QStringLiteral(" and 库房名称=:库房名称");
     if (!f.branch.isEmpty()) receipts += QStringLiteral(" and 库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
-    receipts += QStringLiteral(" group by 商品编码 having sum(case when 单据类型='采购入库' then 数量 else -数量 end)>0");
-    // Sales up to the period's end (an article sells only after its first receipt).
-    Filter all = f;
+    // The articles first received in the period, so that their sales since
+    // then lie in the period too: a period's sales are read by the index of
+    // their moment, never all sales of the past.
+    receipts += QStringLiteral(" group by 商品编码 having sum(case when 单据类型='采购入库' then 数量 else -数量 end)>0 "
+                               "and min(case when 单据类型='采购入库' then 填表日期 end)>=:起");
+    p[QStringLiteral("起")] = Dates::day(f.from);
     QVariantMap sp;
-    const QString where = lineConditions(all, QDate(1900, 1, 1), f.to, sp);
+    const QString where = lineConditions(f, f.from, f.to, sp);
     for (auto it = sp.begin(); it != sp.end(); ++it) p.insert(it.key(), it.value());
     const QString sales = QStringLiteral("select d.商品编码,sum(d.数量) as 已售 from 销售明细表 d where %1 and d.商品编码 is not null "
                                          "group by d.商品编码")
@@ -474,6 +491,7 @@ Report sellThrough(Db& main, const Filter& f)
     openSql(t, QStringLiteral("select sum(r.入库) as 入库,sum(coalesce(s.已售,0)) as 已售 ") + base, p);
     const Money in = t.money(QStringLiteral("入库")), sold = t.money(QStringLiteral("已售"));
     r.totals = {QStringLiteral("合计"), QString(), V(in), V(sold), V(percent(sold, in))};
+    r.note = QStringLiteral("期间内首次入库的商品：入库数量为到期间结束日的采购入库减采购退货，已售数量为首次入库以来的销售。");
     r.valueColumns = {4};
     return r;
 }
