@@ -111,20 +111,28 @@ QString fallbackNote(qint64 n)
                   : QStringLiteral("其中 %1 行销售没有记录成本（成本功能启用之前的销售），按商品的预设进价计算。").arg(n);
 }
 
+// The warehouse and branch conditions on the column `warehouse`.
+QString placeConditions(const QString& warehouse, const Filter& f, QVariantMap& p)
+{
+    QString w;
+    if (!f.warehouse.isEmpty()) {
+        w += QStringLiteral(" and %1=:库房名称").arg(warehouse);
+        p[QStringLiteral("库房名称")] = f.warehouse;
+    }
+    if (!f.branch.isEmpty()) {
+        w += QStringLiteral(" and %1 in (select 库房名称 from 库房名称 where 所属分店=:分店)").arg(warehouse);
+        p[QStringLiteral("分店")] = f.branch;
+    }
+    return w;
+}
+
 // The conditions on sale lines (alias d) of the period [from, to] and the filter.
 QString lineConditions(const Filter& f, const QDate& from, const QDate& to, QVariantMap& p)
 {
     QString w = QStringLiteral("d.日期时间>=:从 and d.日期时间<:到");
     p[QStringLiteral("从")] = Dates::day(from);
     p[QStringLiteral("到")] = Dates::day(to.addDays(1));
-    if (!f.warehouse.isEmpty()) {
-        w += QStringLiteral(" and d.库房名称=:库房名称");
-        p[QStringLiteral("库房名称")] = f.warehouse;
-    }
-    if (!f.branch.isEmpty()) {
-        w += QStringLiteral(" and d.库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
-        p[QStringLiteral("分店")] = f.branch;
-    }
+    w += placeConditions(QStringLiteral("d.库房名称"), f, p);
     if (!f.operatorName.isEmpty()) {
         w += QStringLiteral(" and d.操作员=:操作员");
         p[QStringLiteral("操作员")] = f.operatorName;
@@ -153,16 +161,7 @@ QString headerConditions(const Filter& f, const QDate& from, const QDate& to, QV
         w += QStringLiteral(" and h.导购员=:导购员");
         p[QStringLiteral("导购员")] = f.guide;
     }
-    if (!f.warehouse.isEmpty() || !f.branch.isEmpty()) {
-        QString where;
-        if (!f.warehouse.isEmpty()) {
-            where += QStringLiteral(" and d.库房名称=:库房名称");
-            p[QStringLiteral("库房名称")] = f.warehouse;
-        }
-        if (!f.branch.isEmpty()) {
-            where += QStringLiteral(" and d.库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
-            p[QStringLiteral("分店")] = f.branch;
-        }
+    if (const QString where = placeConditions(QStringLiteral("d.库房名称"), f, p); !where.isEmpty()) {
         w += QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=case when h.销售类型='零售' "
                             "then h.销售辅助单号 else h.销售单号 end%1)")
                  .arg(where);
@@ -391,9 +390,7 @@ Report sellers(Db& main, View v, const Filter& f)
         // Articles in stock that sold fewest in the period (none at all first).
         r.headings = {QStringLiteral("商品"), QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("库存")};
         QString stock = QStringLiteral("select s.商品编码,sum(s.数量) as 库存 from 库存总表 s where s.数量>0");
-        if (!f.warehouse.isEmpty()) stock += QStringLiteral(" and s.库房名称=:库房名称");
-        if (!f.branch.isEmpty())
-            stock += QStringLiteral(" and s.库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
+        stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
         stock += QStringLiteral(" group by s.商品编码");
         sql = QStringLiteral("select a.货号||' '||a.商品名称 as 分组,coalesce(x.数量,0) as 数量,coalesce(x.销售额,0) as 销售额,"
                              "k.库存 from (%1) k join 商品列表 a on a.id=k.商品编码 left join (select d.商品编码,"
@@ -460,8 +457,7 @@ Report sellThrough(Db& main, const Filter& f)
                                       "sum(case when 单据类型='采购入库' then 数量 else -数量 end) as 入库 from 出库入库明细表 "
                                       "where 单据类型 in ('采购入库','采购退货') and 填表日期<=:止");
     p[QStringLiteral("止")] = Dates::day(f.to);
-    if (!f.warehouse.isEmpty()) receipts += QStringLiteral(" and 库房名称=:库房名称");
-    if (!f.branch.isEmpty()) receipts += QStringLiteral(" and 库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
+    receipts += placeConditions(QStringLiteral("库房名称"), f, p);
     // The articles first received in the period, so that their sales since
     // then lie in the period too: a period's sales are read by the index of
     // their moment, never all sales of the past.
@@ -506,14 +502,7 @@ Report stockAge(Db& main, const Filter& f)
     const QString days = main.isPostgres() ? QStringLiteral("(cast(:止 as date)-cast(r.最后 as date))")
                                            : QStringLiteral("(julianday(:止)-julianday(r.最后))");
     QString stock = QStringLiteral("s.数量>0");
-    if (!f.warehouse.isEmpty()) {
-        stock += QStringLiteral(" and s.库房名称=:库房名称");
-        p[QStringLiteral("库房名称")] = f.warehouse;
-    }
-    if (!f.branch.isEmpty()) {
-        stock += QStringLiteral(" and s.库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)");
-        p[QStringLiteral("分店")] = f.branch;
-    }
+    stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
     // Age of a warehouse's stock of an article: days from its last receipt
     // there to the period's end.
     Query q(main);
