@@ -79,29 +79,33 @@ Money percent(Money part, Money whole)
     return (part * Money(100) / whole).rounded(2);
 }
 
-// The article of a sale line: recorded, or for lines from before the cost
-// upgrade the first article of that name.
-const QString ArticleOf = QStringLiteral("coalesce(d.商品编码,(select min(y.id) from 商品列表 y where y.商品名称=d.品名))");
-
-// The sale lines of `where` (alias l) with their article as 编码. The
-// article's row is joined only to the lines added up per article: a join of
-// every line would be a join of a million rows.
-QString saleLines(const QString& where)
+// The sale lines of `where` added up per article (and with `units` per size
+// and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
+// 数量, 销售额, 有成本 (the recorded costs), 无成本 (pieces without a recorded
+// cost) and 补 (lines without one). Lines from before the cost upgrade have
+// no article: they are added up by name and take the first article of that
+// name, in a branch of their own, so that the lines that have one are read
+// by the index alone.
+QString perArticleLines(const QString& where, bool units)
 {
-    return QStringLiteral("(select %1 as 编码,d.品名,d.数量,d.金额合计,d.成本价,coalesce(d.尺码,'') as 尺码,"
-                          "coalesce(d.颜色,'') as 颜色 from 销售明细表 d where %2) l")
-        .arg(ArticleOf, where);
+    const QString sums = QStringLiteral("sum(d.数量) as 数量,sum(d.金额合计) as 销售额,sum(coalesce(d.成本价,0)*d.数量) as 有成本,"
+                                        "sum(case when d.成本价 is null then d.数量 else 0 end) as 无成本,"
+                                        "sum(case when d.成本价 is null then 1 else 0 end) as 补");
+    const QString unitKeys = units ? QStringLiteral(",coalesce(d.尺码,'') as 尺码,coalesce(d.颜色,'') as 颜色") : QString();
+    const QString unitGroup = units ? QStringLiteral(",coalesce(d.尺码,''),coalesce(d.颜色,'')") : QString();
+    return QStringLiteral("(select d.商品编码 as 编码,max(d.品名) as 名%1,%3 from 销售明细表 d where %4 and d.商品编码 is not null "
+                          "group by d.商品编码%2 union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),"
+                          "d.品名%1,%3 from 销售明细表 d where %4 and d.商品编码 is null group by d.品名%2) u")
+        .arg(unitKeys, unitGroup, sums, where);
 }
 
 // The sale lines of `where` added up per article (x), with the article (a).
 // A line without a recorded cost costs its article's 预设进价 (see Cost).
 QString perArticle(const QString& where)
 {
-    return QStringLiteral(" from (select l.编码,max(l.品名) as 名,sum(l.数量) as 数量,sum(l.金额合计) as 销售额,"
-                          "sum(coalesce(l.成本价,0)*l.数量) as 有成本,sum(case when l.成本价 is null then l.数量 else 0 end) "
-                          "as 无成本,sum(case when l.成本价 is null then 1 else 0 end) as 补 from %1 group by l.编码) x "
-                          "left join 商品列表 a on a.id=x.编码")
-        .arg(saleLines(where));
+    return QStringLiteral(" from (select u.编码,max(u.名) as 名,sum(u.数量) as 数量,sum(u.销售额) as 销售额,sum(u.有成本) as 有成本,"
+                          "sum(u.无成本) as 无成本,sum(u.补) as 补 from %1 group by u.编码) x left join 商品列表 a on a.id=x.编码")
+        .arg(perArticleLines(where, false));
 }
 const QString Cost = QStringLiteral("x.有成本+x.无成本*coalesce(a.预设进价,0)");
 
@@ -378,13 +382,13 @@ Report sellers(Db& main, View v, const Filter& f)
         const bool units = v == View::BestUnits;
         r.headings = {units ? QStringLiteral("商品 尺码 颜色") : QStringLiteral("商品"), QStringLiteral("数量"),
                       QStringLiteral("销售额")};
-        const QString keys = units ? QStringLiteral("l.编码,l.尺码,l.颜色") : QStringLiteral("l.编码");
+        const QString keys = units ? QStringLiteral("u.编码,u.尺码,u.颜色") : QStringLiteral("u.编码");
         const QString label = units ? QStringLiteral("coalesce(a.货号,x.名)||' '||x.尺码||' '||x.颜色")
                                     : QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
-        sql = QStringLiteral("select %1 as 分组,x.数量,x.销售额 from (select %2,max(l.品名) as 名,sum(l.数量) as 数量,"
-                             "sum(l.金额合计) as 销售额 from %3 group by %2 order by sum(l.数量) desc,%2 limit %4) x "
+        sql = QStringLiteral("select %1 as 分组,x.数量,x.销售额 from (select %2,max(u.名) as 名,sum(u.数量) as 数量,"
+                             "sum(u.销售额) as 销售额 from %3 group by %2 order by sum(u.数量) desc,%2 limit %4) x "
                              "left join 商品列表 a on a.id=x.编码 order by x.数量 desc,1")
-                  .arg(label, keys, saleLines(where))
+                  .arg(label, keys, perArticleLines(where, units))
                   .arg(RowLimit);
     } else {
         // Articles in stock that sold fewest in the period (none at all first).
