@@ -479,7 +479,18 @@ void TestStockDocs::partiesOfOneNameKeepTheirOwnBalance()
     const int first = f->ComboBox2->findText("同名");
     QCOMPARE(f->ComboBox2->itemText(first + 1), QString("同名"));
     f->ComboBox2->setCurrentIndex(first + choice);
-    StockClerk::type(f->Edit2, "500");  // a wholesale sale keeps the total of its lines
+    if (customer) {  // a wholesale sale's payable is the total of its priced lines
+        QTableWidgetItem* price = f->DBGridEh1->item(0, 4);
+        f->DBGridEh1->setCurrentItem(price);
+        f->DBGridEh1->editItem(price);
+        auto* editor = f->DBGridEh1->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        StockClerk::type(editor, "250");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    } else {
+        StockClerk::type(f->Edit2, "500");
+    }
     StockClerk::type(f->Edit3, "0");
     const Money debt = Money::parse(f->Edit2->text());
     QVERIFY(debt > Money());
