@@ -301,6 +301,12 @@ private slots:
                                  << QStringList{"admin"};
         QTest::newRow("admin by another") << "小王" << "admin" << "" << true << QStringList{"确实要删除吗？"}
                                           << QStringList{"小王"};
+        // Logged in as "ADMIN": on SQLite login found the row "admin", which is
+        // oneself; on PostgreSQL names match exactly, and "admin" is another.
+        const bool exact = test::usePostgres();
+        QTest::newRow("oneself as login matched") << "ADMIN" << "admin" << "" << true
+                                                  << QStringList{exact ? "确实要删除吗？" : "不能删除自己"}
+                                                  << (exact ? QStringList{"小王"} : QStringList{"admin", "小王"});
     }
     void deleting()
     {
@@ -320,25 +326,6 @@ private slots:
         QCOMPARE(a.script.texts(), messages);
         QCOMPARE(topLevel(l.TreeView1), left);
         QCOMPARE(operators::names(a.shop.main()), left);
-    }
-
-    // Logged in as "ADMIN": on SQLite login found the row "admin", which is
-    // oneself; on PostgreSQL names match exactly, and "admin" is another.
-    void selfAsLoginMatchesIt()
-    {
-        Admin a("ADMIN");
-        addOperator(a.shop.main(), "小王", "x");
-        Tcaozuoyuan_list l;
-        l.show();
-        clickNode(l.TreeView1, node(l.TreeView1, "admin"));
-        QTest::mouseClick(l.Button4, Qt::LeftButton);
-        if (test::usePostgres()) {
-            QCOMPARE(a.script.texts(), QStringList{"确实要删除吗？"});
-            QCOMPARE(operators::names(a.shop.main()), QStringList{"小王"});
-        } else {
-            QCOMPARE(a.script.texts(), QStringList{"不能删除自己"});
-            QCOMPARE(operators::names(a.shop.main()), QStringList({"admin", "小王"}));
-        }
     }
 
     // Renaming one's own row keeps it one's own: deleting it is refused.
