@@ -226,13 +226,18 @@ DataSet::Bound DataSet::bindable(int field) const
     return b;
 }
 
+QString lengthRefusal(const QString& field, const QString& text, int most)
+{
+    const auto length = text.toUcs4().size();
+    if (most < 0 || length <= most) return {};
+    return QStringLiteral("“%1”最多只能输入%2个字符，现在是%3个字符").arg(field).arg(most).arg(length);
+}
+
 void DataSet::checkLength(const Bound& b) const
 {
     if (b.null || b.number) return;
-    const int most = info_.textLengths.value(b.column.toLower(), -1);
-    const auto length = b.text.toUcs4().size();
-    if (most >= 0 && length > most)
-        throw DbError(QStringLiteral("“%1”最多只能输入%2个字符，现在是%3个字符").arg(b.column).arg(most).arg(length));
+    const QString why = lengthRefusal(b.column, b.text, info_.textLengths.value(b.column.toLower(), -1));
+    if (!why.isEmpty()) throw DbError(why);
 }
 
 // The condition that finds the current row as it was read: its key and the

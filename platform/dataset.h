@@ -37,6 +37,10 @@ struct TableInfo {
     QHash<QString, int> textLengths;
 };
 
+// The refusal of a text longer than `most` characters (none when `most` is
+// negative), naming the field; "" when it fits.
+QString lengthRefusal(const QString& field, const QString& text, int most);
+
 class DataSet : public QObject {
     Q_OBJECT
 public:

@@ -401,12 +401,33 @@ void Db::execScript(const QString& script)
 void Db::begin()
 {
     if (txDepth_ == 0)
-        execRaw(kind_ == DbKind::Sql ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+        beginOutermost();
     else if (!heldBack_.isEmpty())  // joins them: all go with the next statement
         execRawLater(QStringLiteral("savepoint sd_nest_%1").arg(txDepth_));
     else
         savepoint(QStringLiteral("sd_nest_%1").arg(txDepth_));
     ++txDepth_;
+}
+
+void Db::beginOutermost()
+{
+    if (kind_ != DbKind::Sql) {
+        execRaw(QStringLiteral("begin immediate"));
+        return;
+    }
+    // A server restarted while this workstation was idle has closed the
+    // connection; the "begin" is the first to find out. Nothing of the
+    // transaction has reached the server then, so it starts again on a new
+    // connection and the cashier sees no failure. Costs no round trip of its
+    // own: the "begin" itself is the probe.
+    const bool nothingHeld = heldBack_.isEmpty();  // held-back statements would be lost with it
+    try {
+        execRaw(QStringLiteral("begin"));
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost() || !nothingHeld) throw;
+        reconnect();
+        execRaw(QStringLiteral("begin"));
+    }
 }
 
 void Db::commit()

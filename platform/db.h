@@ -11,8 +11,10 @@
 // clear one of ours where the driver gives none. A PostgreSQL connection found
 // dead is opened again before the next statement outside a transaction; a
 // select that found it dead outside a transaction is run once more on the new
-// connection. Inside a transaction the statement fails, and so does the rest
-// of the transaction; the next one starts on a new connection.
+// connection. A transaction that finds it dead at its "begin" starts on a new
+// connection: nothing of it was sent. Inside a transaction a statement that
+// finds it dead fails, and so does the rest of the transaction; the next one
+// starts on a new connection.
 //
 // A statement waits at most waitLimit() seconds for locks or the server
 // (PostgreSQL statement_timeout and lock_timeout, the SQLite busy timeout) and
@@ -139,6 +141,7 @@ private:
     void openSqliteFile(const QString& file);
     void applySessionSettings();
     void reconnect();
+    void beginOutermost();
     bool probeAlive();
     DataTable pgSelectRaw(const QString& text);
     QSqlDatabase db_;

@@ -2,12 +2,15 @@
 # A throwaway PostgreSQL cluster on a free loopback port, for tests and benchmarks.
 #   pg-test-server.sh start DIR   initdb into DIR, start, print the environment to export
 #   pg-test-server.sh stop DIR    stop the cluster and remove DIR
+#   pg-test-server.sh restart DIR [fast|immediate]
+#                                 restart the cluster as an administrator would
+#                                 (default fast); its connections are ended
 # SHOPDESK_PG_FSYNC=on makes the server flush its commits to disk as a shop's
 # server does (default off: tests need no durability and run faster).
 # Run as root, the server runs as the user postgres. Password authentication
 # (scram) is on, so tests can try a good and a bad password.
 set -euo pipefail
-cmd="${1:?start|stop}"
+cmd="${1:?start|stop|restart}"
 dir="${2:?folder}"
 bindir="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)"
 as_pg() {
@@ -36,6 +39,12 @@ start)
   echo "export SHOPDESK_TEST_PGPORT=$port"
   echo "export SHOPDESK_TEST_PGUSER=$user"
   echo "export SHOPDESK_TEST_PGPASSWORD=$password"
+  echo "export SHOPDESK_TEST_PGDIR=$dir"
+  ;;
+restart)
+  mode="${3:-fast}"
+  case "$mode" in fast|immediate) ;; *) echo "restart mode: fast or immediate" >&2; exit 2 ;; esac
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m "$mode" -w restart >/dev/null
   ;;
 stop)
   if [ -d "$dir/data" ]; then
@@ -43,5 +52,5 @@ stop)
   fi
   rm -rf "$dir"
   ;;
-*) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start|stop|restart DIR [fast|immediate]" >&2; exit 2 ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "Ucaozuoyuan_list.h"
 #include "Udm.h"
+#include "appcontext.h"
 #include "dialogrow.h"
 
 #include <QComboBox>
@@ -72,11 +73,19 @@ void Tcaozuoyuan_add::Button1Click()
 {
     const operators::Entry e{EditId, Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()};
     std::optional<QString> refusal;
-    if (!ui::guarded([&] { refusal = operators::save(DM->ADOConnection1(), e); }, this)) return;
+    bool self = false;  // the logged-in operator's own row, found as login finds it
+    if (!ui::guarded([&] {
+            Db& db = DM->ADOConnection1();
+            self = EditId && operators::idOf(db, AppContext.OperatorName) == EditId;
+            refusal = operators::save(db, e);
+        }, this))
+        return;
     if (refusal) {
         ui::showMessage(*refusal, this);
         return;
     }
+    // Renamed oneself: still oneself to the operators window's checks.
+    if (self) AppContext.OperatorName = e.name;
     if (EditId) ui::showMessage(QStringLiteral("修改完毕"), this);
     accept();
 }

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <ui.h>
 
 namespace sd {
@@ -74,6 +75,51 @@ std::optional<qint64> idOf(Db& db, const QString& name)
     return q.integer(QStringLiteral("id"));
 }
 
+bool sameOperator(Db& db, const QString& a, const QString& b)
+{
+    const std::optional<qint64> first = idOf(db, a);
+    return first && first == idOf(db, b);
+}
+
+QString lastManagerRightsText()
+{
+    return QStringLiteral("至少要有一个操作员拥有“权限管理”权限，不能取消最后一个拥有此权限的操作员的“权限管理”。");
+}
+
+QString lastManagerDeleteText()
+{
+    return QStringLiteral("至少要有一个操作员拥有“权限管理”权限，不能删除最后一个拥有此权限的操作员。");
+}
+
+namespace {
+
+// Operators holding 权限管理 as the main window reads the rights: only a "0"
+// in position 2 denies it.
+int managers(Db& db)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select count(*) as n from 登陆 where coalesce(substr(right5,2,1),'')<>'0'"));
+    q.open();
+    return int(q.integer(QStringLiteral("n")));
+}
+
+// Runs `write` in a transaction that no other change of the operators runs
+// beside (SQLite: the write lock of "begin immediate"; PostgreSQL: a table
+// lock that logins, which only read, do not wait for); rolls it back and
+// returns false when it left nobody holding 权限管理.
+bool keepingAManager(Db& db, const std::function<void()>& write)
+{
+    Transaction tx(db);
+    if (db.isPostgres()) db.execRaw(QStringLiteral("lock table 登陆 in share row exclusive mode"));
+    const int before = managers(db);
+    write();
+    if (before > 0 && managers(db) == 0) return false;
+    tx.commit();
+    return true;
+}
+
+}  // namespace
+
 QString rights(Db& db, const QString& name, const QString& column)
 {
     Query q(db);
@@ -83,26 +129,33 @@ QString rights(Db& db, const QString& name, const QString& column)
     return q.eof() ? QString() : q.str(column);
 }
 
-void setRights(Db& db, const QString& name, const QString& column, const QString& value)
+std::optional<QString> setRights(Db& db, const QString& name, const QString& column, const QString& value)
 {
     // The column name becomes part of the statement: only a category's column.
     if (std::none_of(categories().begin(), categories().end(), [&](const Category& c) { return c.column == column; }))
         throw DbError(QStringLiteral("无此权限列：") + column);
-    Query q(db);
-    q.setSql(QStringLiteral("update 登陆 set %1=:%1 where 用户=:用户").arg(column));
-    q.bind(column, value);
-    q.bind(QStringLiteral("用户"), name);
-    q.exec();
+    const bool written = keepingAManager(db, [&] {
+        Query q(db);
+        q.setSql(QStringLiteral("update 登陆 set %1=:%1 where 用户=:用户").arg(column));
+        q.bind(column, value);
+        q.bind(QStringLiteral("用户"), name);
+        q.exec();
+    });
+    if (!written) return lastManagerRightsText();
+    return std::nullopt;
 }
 
-bool remove(Db& db, const QString& name)
+Removal remove(Db& db, const QString& name)
 {
-    if (!idOf(db, name)) return false;
-    Query q(db);
-    q.setSql(QStringLiteral("delete from 登陆 where 用户=:用户"));
-    q.bind(QStringLiteral("用户"), name);
-    q.exec();
-    return true;
+    int deleted = 0;
+    const bool kept = keepingAManager(db, [&] {
+        Query q(db);
+        q.setSql(QStringLiteral("delete from 登陆 where 用户=:用户"));
+        q.bind(QStringLiteral("用户"), name);
+        deleted = q.exec();
+    });
+    if (!kept) return Removal::Refused;
+    return deleted > 0 ? Removal::Removed : Removal::NotFound;
 }
 
 std::optional<QString> save(Db& db, const Entry& e)
@@ -224,7 +277,17 @@ void Tcaozuoyuan_list::clbClick()
     if (filling_ || shownColumn_.isEmpty()) return;
     QString r;
     for (int i = 0; i < clb->count(); ++i) r += clb->item(i)->checkState() == Qt::Checked ? u'1' : u'0';
-    ui::guarded([&] { operators::setRights(DM->ADOConnection1(), shownOperator_, shownColumn_, r); }, this);
+    std::optional<QString> refusal;
+    ui::guarded([&] { refusal = operators::setRights(DM->ADOConnection1(), shownOperator_, shownColumn_, r); }, this);
+    if (!refusal) return;
+    ui::showMessage(*refusal, this);
+    // The list shows the rights as they stay.
+    ui::guarded([&] {
+        const QString stored = operators::rights(DM->ADOConnection1(), shownOperator_, shownColumn_);
+        const QSignalBlocker block(clb);
+        for (int i = 0; i < clb->count(); ++i)
+            clb->item(i)->setCheckState(i < stored.size() && stored[i] == u'1' ? Qt::Checked : Qt::Unchecked);
+    }, this);
 }
 
 void Tcaozuoyuan_list::openEditor(std::optional<qint64> id)
@@ -260,7 +323,13 @@ void Tcaozuoyuan_list::Button4Click()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!node) return;
-    if (node->text(0) == AppContext.OperatorName) {
+    // Oneself as login finds one: on SQLite "ADMIN" is the row "admin".
+    bool self = node->text(0) == AppContext.OperatorName;
+    if (!self && !node->parent()
+        && !ui::guarded([&] { self = operators::sameOperator(DM->ADOConnection1(), node->text(0), AppContext.OperatorName); },
+                        this))
+        return;
+    if (self) {
         ui::showMessage(QStringLiteral("不能删除自己"), this);
         return;
     }
@@ -270,7 +339,9 @@ void Tcaozuoyuan_list::Button4Click()
     }
     if (!ui::confirm(QStringLiteral("确实要删除吗？"), AppContext.ProgramTitle, this)) return;
     ui::guarded([&] {
-        if (!operators::remove(DM->ADOConnection1(), node->text(0))) return;
+        const operators::Removal r = operators::remove(DM->ADOConnection1(), node->text(0));
+        if (r == operators::Removal::Refused) ui::showMessage(operators::lastManagerDeleteText(), this);
+        if (r != operators::Removal::Removed) return;
         if (shownOperator_ == node->text(0)) {  // the check list no longer belongs to anyone
             shownOperator_.clear();
             shownColumn_.clear();

@@ -34,12 +34,24 @@ inline const QString NewRights = QStringLiteral("11111111111111111111");
 QStringList names(Db& db);
 // The branches an operator may belong to: "总部", then every 分店.
 QStringList branches(Db& db);
+// The operator's row, found as login finds it (on SQLite regardless of case).
 std::optional<qint64> idOf(Db& db, const QString& name);
+// Whether two names find the same operator's row, as login matches names.
+bool sameOperator(Db& db, const QString& a, const QString& b);
 // A category's rights string of an operator (empty when there is none).
 QString rights(Db& db, const QString& name, const QString& column);
-void setRights(Db& db, const QString& name, const QString& column, const QString& value);
-// Deletes the operator; false when there was none of that name.
-bool remove(Db& db, const QString& name);
+
+// Somebody must always be able to manage operators: a change that would leave
+// no operator holding 权限管理 (string 5, position 2) is refused. The check
+// runs in the change's own transaction, which no other change of the
+// operators runs beside, so two administrators at once cannot both succeed.
+QString lastManagerRightsText();
+QString lastManagerDeleteText();
+// Writes the rights string; returns the refusal, or nothing when written.
+std::optional<QString> setRights(Db& db, const QString& name, const QString& column, const QString& value);
+enum class Removal { Removed, NotFound, Refused };
+// Deletes the operator (Refused: the last one holding 权限管理).
+Removal remove(Db& db, const QString& name);
 
 // What the operator dialog entered.
 struct Entry {

@@ -2,6 +2,7 @@
 
 #include "Udm.h"
 #include "backup.h"
+#include "partynames.h"
 #include "appcontext.h"
 #include "rights.h"
 #include "schema.h"
@@ -553,6 +554,10 @@ void TFmain::FormShow()
         Button2->setVisible(!settings::read(settings::UpgradeNotesUrl).isEmpty());
     }, this);
     backup::atStart(this);  // the day's first start backs the data up
+    if (!partyNamesChecked_) {
+        partyNamesChecked_ = true;
+        partynames::reportDuplicates(DM->ADOConnection1(), this);
+    }
     ui::guarded([this] {
         const QString text = ComboBox1->currentText();
         const QStringList names = mainwin::warehouseNames(DM->ADOConnection1());

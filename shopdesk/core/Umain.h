@@ -168,6 +168,7 @@ private:
     void scheduleRefresh();
     void clearSizeGrid();
     bool refreshPending_ = false;
+    bool partyNamesChecked_ = false;  // duplicate party names are told once a run
     bool refreshFailed_ = false;  // the stock list's error was shown
     bool rowChangedByClick_ = false;
     QLabel* operatorPanel_ = nullptr;  // first panel of the status bar

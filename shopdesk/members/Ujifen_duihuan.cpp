@@ -186,7 +186,7 @@ void TFjifen_duihuan::Button1Click()
         members::Redemption r;
         r.points = members::parseAmount(Edit1->text(), QStringLiteral("等价积分"));
         if (r.points > members::parseAmount(Edit7->text(), QStringLiteral("当前积分"))) {
-            ui::showMessage(QStringLiteral("积分不足"), this);
+            ui::showMessage(members::notEnoughPointsText(), this);
             return;
         }
         r.id = Label14->text().toLongLong();
@@ -195,7 +195,10 @@ void TFjifen_duihuan::Button1Click()
         r.gift = ComboBox1->currentText();
         r.remark = Edit6->text();
         r.fractional = AppContext.FractionalPoints;
-        members::redeem(DM->ADOConnection1(), r);
+        if (const std::optional<QString> refusal = members::redeem(DM->ADOConnection1(), r)) {
+            ui::showMessage(*refusal, this);  // spent elsewhere since shown
+            return;
+        }
         ui::showMessage(QStringLiteral("录入完毕"), this);
         accept();
     }, this);

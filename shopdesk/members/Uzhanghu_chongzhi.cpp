@@ -66,7 +66,6 @@ void TFzhanghu_chongzhi::Button1Click()
     ui::guarded([&] {
         members::TopUp t;
         t.amount = members::parseAmount(Edit7->text(), QStringLiteral("充值金额"));
-        t.before = members::parseAmount(Edit6->text(), QStringLiteral("帐户余额"));
         t.id = Edit8->text().toLongLong();
         t.name = Edit3->text();
         t.type = Edit1->text();

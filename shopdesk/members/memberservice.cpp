@@ -60,13 +60,19 @@ void requireMember(int affected)
 
 }  // namespace
 
-void topUp(Db& db, const TopUp& t)
+Money topUp(Db& db, const TopUp& t)
 {
     Transaction tx(db);
     Query q(db);
-    q.setSql(QStringLiteral("update 零售会员 set 帐户余额=round(帐户余额+:充值,4) where id=:id"));
+    q.setSql(QStringLiteral("update 零售会员 set 帐户余额=round(coalesce(帐户余额,0)+:充值,4) where id=:id"));
     q.bind(QStringLiteral("充值"), t.amount).bind(QStringLiteral("id"), t.id);
     requireMember(q.exec());
+    // The balance as this transaction left it: the row stays locked until the
+    // commit, so a sale at another till cannot come between.
+    q.setSql(QStringLiteral("select 帐户余额 from 零售会员 where id=:id"));
+    q.bind(QStringLiteral("id"), t.id);
+    q.open();
+    const Money after = q.money(QStringLiteral("帐户余额"));
     q.setSql(QStringLiteral(
         "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间) "
         "values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,:充值后余额,:充值时间)"));
@@ -75,12 +81,13 @@ void topUp(Db& db, const TopUp& t)
         .bind(QStringLiteral("客户类型"), t.type)
         .bind(QStringLiteral("客户地区"), t.region)
         .bind(QStringLiteral("联系电话"), t.phone)
-        .bind(QStringLiteral("充值前余额"), t.before)
+        .bind(QStringLiteral("充值前余额"), after - t.amount)
         .bind(QStringLiteral("充值金额"), t.amount)
-        .bind(QStringLiteral("充值后余额"), t.before + t.amount)
+        .bind(QStringLiteral("充值后余额"), after)
         .bind(QStringLiteral("充值时间"), QVariant(t.at));
     q.exec();
     tx.commit();
+    return after;
 }
 
 Money pointsTaken(Money giftPoints, bool fractional)
@@ -88,10 +95,25 @@ Money pointsTaken(Money giftPoints, bool fractional)
     return fractional ? giftPoints : Money::fromRaw(giftPoints.truncated() * Money::Scale);
 }
 
-void redeem(Db& db, const Redemption& r)
+QString notEnoughPointsText() { return QStringLiteral("积分不足"); }
+
+std::optional<QString> redeem(Db& db, const Redemption& r)
 {
     Transaction tx(db);
     Query q(db);
+    // The points must cover the gift, checked in the same statement that
+    // takes them: four tills redeeming the last points at once cannot all
+    // succeed.
+    const Money taken = pointsTaken(r.points, r.fractional);
+    q.setSql(QStringLiteral("update 零售会员 set 积分=round(积分-:积分,4) where id=:id and 积分>=:积分"));
+    q.bind(QStringLiteral("积分"), taken).bind(QStringLiteral("id"), r.id);
+    if (q.exec() != 1) {
+        q.setSql(QStringLiteral("select id from 零售会员 where id=:id"));
+        q.bind(QStringLiteral("id"), r.id);
+        q.open();
+        if (q.eof()) requireMember(0);
+        return notEnoughPointsText();
+    }
     q.setSql(QStringLiteral("insert into 积分兑换记录 (客户编号,客户姓名,兑换日期,兑换礼品,兑换积分,备注) "
                             "values (:客户编号,:客户姓名,:兑换日期,:兑换礼品,:兑换积分,:备注)"));
     q.bind(QStringLiteral("客户编号"), QString::number(r.id))
@@ -101,10 +123,8 @@ void redeem(Db& db, const Redemption& r)
         .bind(QStringLiteral("兑换积分"), r.points)
         .bind(QStringLiteral("备注"), r.remark);
     q.exec();
-    q.setSql(QStringLiteral("update 零售会员 set 积分=round(积分-:积分,4) where id=:id"));
-    q.bind(QStringLiteral("积分"), pointsTaken(r.points, r.fractional)).bind(QStringLiteral("id"), r.id);
-    requireMember(q.exec());
     tx.commit();
+    return std::nullopt;
 }
 
 DataTable topUpRecords(Db& db, const RecordFilter& f)

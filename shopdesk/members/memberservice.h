@@ -31,12 +31,13 @@ void roundPoints(Db& db);
 struct TopUp {
     qint64 id = 0;
     QString name, type, region, phone;
-    Money before, amount;  // the balance shown and the amount typed
+    Money amount;  // as typed
     QDateTime at;
 };
 // Adds the amount to the member's balance and writes the record, in one
-// transaction.
-void topUp(Db& db, const TopUp& t);
+// transaction; the record's balances before and after are the stored ones
+// of that transaction, whatever the window showed. Returns the new balance.
+Money topUp(Db& db, const TopUp& t);
 
 struct Redemption {
     qint64 id = 0;
@@ -45,9 +46,11 @@ struct Redemption {
     Money points;             // what the gift costs
     bool fractional = false;  // fractions of points are kept (as at the till)
 };
-// Writes the redemption record and takes the points off the member, in one
-// transaction.
-void redeem(Db& db, const Redemption& r);
+// Takes the points off the member, only when the stored points cover them,
+// and writes the redemption record, in one transaction. Returns the refusal
+// (notEnoughPointsText()) when they do not cover them; nothing is written then.
+std::optional<QString> redeem(Db& db, const Redemption& r);
+QString notEnoughPointsText();
 // The points a gift takes off the member.
 Money pointsTaken(Money giftPoints, bool fractional);
 

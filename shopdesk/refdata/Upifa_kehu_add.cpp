@@ -25,7 +25,7 @@ bool TFpifa_kehu_add::checkRecord()
         return false;
     }
     if (name != DBEdit1->text()) dataSet().setField(DBEdit1->field(), name);
-    return true;
+    return PartyDialog::checkRecord();
 }
 
 }  // namespace sd

@@ -1,6 +1,8 @@
 #include "refdialogs.h"
 
 #include <QLabel>
+#include <partynames.h>
+#include <ui.h>
 
 namespace sd {
 
@@ -25,7 +27,8 @@ void GroupMemberDialog::FormShow()
     DBComboBox1->fill(dataSet().db(), shape_.groupSql, shape_.groupColumn, shape_.leadingGroups);
 }
 
-PartyDialog::PartyDialog(DataSet& ds, const Shape& shape, QWidget* parent) : RecordDialog(ds, shape.caption, parent)
+PartyDialog::PartyDialog(DataSet& ds, const Shape& shape, QWidget* parent)
+    : RecordDialog(ds, shape.caption, parent), nameLabel_(shape.nameLabel)
 {
     DBEdit1 = addEdit(shape.nameLabel, QStringLiteral("DBEdit1"), shape.nameField);
     DBEdit2 = addEdit(QStringLiteral("联系人"), QStringLiteral("DBEdit2"), QStringLiteral("联系人"));
@@ -42,6 +45,20 @@ void PartyDialog::FormShow()
     DBEdit5->setVisible(isNew);
     labelOf(DBEdit5)->setVisible(isNew);
     balanceNote->setVisible(isNew);
+    shownName_ = isNew ? QString() : dataSet().field(DBEdit1->field()).toString();
+}
+
+bool PartyDialog::checkRecord()
+{
+    DataSet& ds = dataSet();
+    const QString name = ds.field(DBEdit1->field()).toString();
+    const bool isNew = ds.state() == DataSet::State::Insert;
+    if (!isNew && name == shownName_) return true;
+    if (!partynames::taken(ds.db(), ds.table(), DBEdit1->field(), name, isNew ? QVariant() : ds.field(QStringLiteral("id"))))
+        return true;
+    ui::showMessage(partynames::takenText(nameLabel_, name), this);
+    DBEdit1->setFocus();
+    return false;
 }
 
 }  // namespace sd

@@ -55,6 +55,12 @@ public:
 
 protected:
     void FormShow() override;
+    // Refuses a name that another party holds (a name shared from before may
+    // stay while it is not changed).
+    bool checkRecord() override;
+
+private:
+    QString nameLabel_, shownName_;
 };
 
 }  // namespace sd

@@ -104,10 +104,14 @@ void DocumentForm::showEvent(QShowEvent* e)
         DBGridEh1->reload(DM->ADOtemp());
         Db& main = DM->ADOConnection1();
         fillWarehouses(ComboBox1, main);
+        // Each party with its id: the balance goes to the one chosen, even
+        // where two share a name.
         if (spec_.party == Party::Supplier)
-            fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 供货商")), QStringLiteral("供货商名称"));
+            fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 供货商")), QStringLiteral("供货商名称"),
+                      QStringLiteral("id"));
         else if (spec_.party == Party::Customer)
-            fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 批发客户资料")), QStringLiteral("客户名称"));
+            fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 批发客户资料")), QStringLiteral("客户名称"),
+                      QStringLiteral("id"));
         if (spec_.priced || spec_.costed) recomputeTotals();
     }, this);
 }
@@ -185,17 +189,14 @@ QString DocumentForm::refusal()
 {
     Db& main = DM->ADOConnection1();
     const QString party = ComboBox2->currentText().trimmed();
+    const QVariant id = ComboBox2->currentData();
     if (spec_.party == Party::Supplier) {
         if (party.isEmpty()) return QStringLiteral("请选择供货商名称");
-        if (selectAll(main, QStringLiteral("select id from 供货商 where 供货商名称=:供货商名称"),
-                      {{QStringLiteral("供货商名称"), ComboBox2->currentText()}})
-                .size() == 0)
+        if (selectAll(main, QStringLiteral("select id from 供货商 where id=:id"), {{QStringLiteral("id"), id}}).size() == 0)
             return QStringLiteral("供货商不正确");
     } else if (spec_.party == Party::Customer) {
         if (party.isEmpty()) return QStringLiteral("请选择客户名称");
-        if (selectAll(main, QStringLiteral("select id from 批发客户资料 where 客户名称=:客户名称"),
-                      {{QStringLiteral("客户名称"), ComboBox2->currentText()}})
-                .size() == 0)
+        if (selectAll(main, QStringLiteral("select id from 批发客户资料 where id=:id"), {{QStringLiteral("id"), id}}).size() == 0)
             return QStringLiteral("客户名称不正确");
     }
     if (spec_.needsLines && DBGridEh1->rowCount() == 0) return QStringLiteral("请选择批发的商品");
@@ -230,9 +231,15 @@ void DocumentForm::Button3Click()
         h.date = dp1->date();
         h.warehouse = ComboBox1->currentText();
         h.party = ComboBox2->currentText();
+        h.partyId = ComboBox2->currentData().toLongLong();
         h.employee = ComboBox3->currentText();
         h.remark = Edit4->text();
         h.operatorName = AppContext.OperatorName;
+        if (const QString why = headerRefusal(h); !why.isEmpty()) {
+            ui::showMessage(why, this);
+            refused = true;
+            return;
+        }
         lines = readLines(DM->ADOtemp(), d);
     }, this);
     if (!read || refused) return;

@@ -4,6 +4,7 @@
 #include "stockposting.h"
 
 #include <dates.h>
+#include <schema.h>
 
 namespace sd::stock {
 
@@ -139,28 +140,33 @@ void insertSaleDetail(Query& q, const DocumentHeader& h, const QString& number, 
     q.exec();
 }
 
+// The party's balance, by the key of the party chosen: two suppliers of one
+// name (an installation from before names were kept apart) each keep their own.
 void updateBalance(Db& main, const DocumentHeader& h)
 {
-    const Money debt = h.payable - h.paid;  // 本次欠款
-    Query q(main);
-    switch (h.kind) {
-    case Document::PurchaseReceipt:
-        q.setSql(QStringLiteral("update 供货商 set 我方应付金额=coalesce(我方应付金额,0)+:本次欠款 where 供货商名称=:供货商名称"));
-        break;
-    case Document::PurchaseReturn:
-        q.setSql(QStringLiteral("update 供货商 set 我方应付金额=coalesce(我方应付金额,0)-:本次欠款 where 供货商名称=:供货商名称"));
-        break;
-    case Document::Wholesale:
-        q.setSql(QStringLiteral("update 批发客户资料 set 我方应收金额=coalesce(我方应收金额,0)+:本次欠款 where 客户名称=:客户名称"));
-        q.bind(QStringLiteral("本次欠款"), debt);
-        q.bind(QStringLiteral("客户名称"), h.party);
-        q.exec();
-        return;
-    case Document::CustomerReturn: return;
+    if (h.kind == Document::CustomerReturn) return;
+    const bool supplier = h.kind != Document::Wholesale;
+    const QString table = supplier ? QStringLiteral("供货商") : QStringLiteral("批发客户资料");
+    const QString balance = supplier ? QStringLiteral("我方应付金额") : QStringLiteral("我方应收金额");
+    const QString sign = h.kind == Document::PurchaseReturn ? QStringLiteral("-") : QStringLiteral("+");
+    const QString gone = supplier ? QStringLiteral("供货商不正确") : QStringLiteral("客户名称不正确");
+    qint64 id = h.partyId;
+    if (id == 0) {
+        const QString name = supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称");
+        const DataTable found = selectAll(main, QStringLiteral("select id from %1 where %2=:名称").arg(table, name),
+                                          {{QStringLiteral("名称"), h.party}});
+        if (found.size() == 0) throw DbError(gone);
+        if (found.size() > 1)
+            throw DbError(QStringLiteral("有%1个名称都是“%2”，请先在%3里把它们改成不同的名称。")
+                              .arg(found.size())
+                              .arg(h.party, supplier ? QStringLiteral("供货商列表") : QStringLiteral("批发客户资料")));
+        id = found.rows[0][0].toLongLong();
     }
-    q.bind(QStringLiteral("本次欠款"), debt);
-    q.bind(QStringLiteral("供货商名称"), h.party);
-    q.exec();
+    Query q(main);
+    q.setSql(QStringLiteral("update %1 set %2=coalesce(%2,0)%3:本次欠款 where id=:id").arg(table, balance, sign));
+    q.bind(QStringLiteral("本次欠款"), h.payable - h.paid);
+    q.bind(QStringLiteral("id"), id);
+    if (q.exec() != 1) throw DbError(gone);
 }
 
 docnumber::Kind numberKind(Document d)
@@ -201,8 +207,33 @@ void writeRows(Db& main, const DocumentHeader& h, const QVector<Line>& lines, co
 
 }  // namespace
 
+QString headerRefusal(const DocumentHeader& h)
+{
+    if (h.warehouse.trimmed().isEmpty()) return QStringLiteral("请选择库房名称");
+    // Each box against the column it is written to (the header's, or on a
+    // wholesale sale the sales header's guide).
+    const bool wholesale = h.kind == Document::Wholesale;
+    const TableInfo header = schema::tableInfo(wholesale ? QStringLiteral("销售总表") : QStringLiteral("出库入库总表"));
+    const TableInfo stock = schema::tableInfo(QStringLiteral("库存总表"));
+    const struct {
+        QString caption, column;
+        const TableInfo& table;
+        const QString& text;
+    } fields[] = {
+        {QStringLiteral("库房名称"), QStringLiteral("库房名称"), stock, h.warehouse},
+        {QStringLiteral("经手员工"), wholesale ? QStringLiteral("导购员") : QStringLiteral("经手员工"), header, h.employee},
+        {QStringLiteral("货单备注"), QStringLiteral("备注"), header, h.remark},
+    };
+    for (const auto& f : fields) {
+        const QString why = lengthRefusal(f.caption, f.text, f.table.textLengths.value(f.column, -1));
+        if (!why.isEmpty()) return why;
+    }
+    return {};
+}
+
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now)
 {
+    if (const QString why = headerRefusal(h); !why.isEmpty()) throw DbError(why);
     const QDateTime t = now.addMSecs(-now.time().msec());  // whole seconds, the same on every row
     const PostingBatch postings = postingsOf(h, lines);
     QString number;

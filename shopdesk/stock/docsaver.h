@@ -22,6 +22,7 @@ struct DocumentHeader {
     QDate date;          // dp1
     QString warehouse;   // ComboBox1
     QString party;       // ComboBox2: supplier or trade customer
+    qint64 partyId = 0;  // its row; 0: found by the name, which must then be unique
     Money payable;       // Edit2, 应付货款
     Money paid;          // Edit3, 实付货款
     QString employee;    // ComboBox3
@@ -36,7 +37,12 @@ QString costAtSale();
 
 // Saves the document with the given lines; returns the document number
 // ("" for a customer return, which stores no document). On any error nothing
-// of it remains in the main database and the error is thrown.
+// of it remains in the main database and the error is thrown. A header that
+// cannot be written is refused first with a message naming the field: an
+// empty warehouse, a text longer than its column.
+// The refusal of such a header, or "".
+QString headerRefusal(const DocumentHeader& h);
+
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now);
 
 }  // namespace sd::stock

@@ -48,10 +48,11 @@ QDateEdit* makeDate(QWidget* parent, const char* name)
     return d;
 }
 
-void fillCombo(QComboBox* box, const DataTable& rows, const QString& field)
+void fillCombo(QComboBox* box, const DataTable& rows, const QString& field, const QString& dataField)
 {
     box->clear();
-    for (int r = 0; r < rows.size(); ++r) box->addItem(rows.value(r, field).toString());
+    for (int r = 0; r < rows.size(); ++r)
+        box->addItem(rows.value(r, field).toString(), dataField.isEmpty() ? QVariant() : rows.value(r, dataField));
     box->setCurrentIndex(-1);
     if (box->isEditable()) box->setEditText(QString());
 }

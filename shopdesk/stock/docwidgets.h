@@ -27,7 +27,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name);
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable);
 QDateEdit* makeDate(QWidget* parent, const char* name);
 // Fills a box with one column of a result, nothing selected.
-void fillCombo(QComboBox* box, const DataTable& rows, const QString& field);
+void fillCombo(QComboBox* box, const DataTable& rows, const QString& field, const QString& dataField = {});
 // The warehouses of the operator's branch, the first one selected.
 void fillWarehouses(QComboBox* box, Db& main);
 // A money box read at the dialog's edge: empty is 0, anything but a number

@@ -108,11 +108,12 @@ private slots:
     void uncheckingOwnRightsManagementDisablesItAtOnce()
     {
         Admin a;
+        addOperator(a.shop.main(), "小王", "x");  // somebody else keeps 权限管理
         QVERIFY(a.main.action("N9")->isEnabled());
         a.script.onDialog([&](QDialog* d) {
             auto* l = qobject_cast<Tcaozuoyuan_list*>(d);
             QVERIFY(l);
-            QCOMPARE(topLevel(l->TreeView1), QStringList{"admin"});
+            QCOMPARE(topLevel(l->TreeView1), QStringList({"admin", "小王"}));
             clickNode(l->TreeView1, node(l->TreeView1, "admin", "5. 系统设置"));
             QCOMPARE(l->clb->count(), 4);
             QCOMPARE(l->clb->item(1)->text(), QString("权限管理"));
@@ -300,6 +301,12 @@ private slots:
                                  << QStringList{"admin"};
         QTest::newRow("admin by another") << "小王" << "admin" << "" << true << QStringList{"确实要删除吗？"}
                                           << QStringList{"小王"};
+        // Logged in as "ADMIN": on SQLite login found the row "admin", which is
+        // oneself; on PostgreSQL names match exactly, and "admin" is another.
+        const bool exact = test::usePostgres();
+        QTest::newRow("oneself as login matched") << "ADMIN" << "admin" << "" << true
+                                                  << QStringList{exact ? "确实要删除吗？" : "不能删除自己"}
+                                                  << (exact ? QStringList{"小王"} : QStringList{"admin", "小王"});
     }
     void deleting()
     {
@@ -319,6 +326,85 @@ private slots:
         QCOMPARE(a.script.texts(), messages);
         QCOMPARE(topLevel(l.TreeView1), left);
         QCOMPARE(operators::names(a.shop.main()), left);
+    }
+
+    // Renaming one's own row keeps it one's own: deleting it is refused.
+    void renamedSelfStaysSelf()
+    {
+        Admin a("小王");
+        addOperator(a.shop.main(), "小王", "x");
+        Tcaozuoyuan_list l;
+        l.show();
+        clickNode(l.TreeView1, node(l.TreeView1, "小王"));
+        QTest::mouseClick(l.Button2, Qt::LeftButton);
+        Tcaozuoyuan_add* d = l.editor();
+        QVERIFY(d);
+        d->Edit1->setText("老王");
+        QTest::keyClicks(d->Edit2, "pw");
+        QTest::keyClicks(d->Edit3, "pw");
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        QCOMPARE(a.script.lastText(), QString("修改完毕"));
+        QCOMPARE(AppContext.OperatorName, QString("老王"));
+        clickNode(l.TreeView1, node(l.TreeView1, "老王"));
+        QTest::mouseClick(l.Button4, Qt::LeftButton);
+        QCOMPARE(a.script.lastText(), QString("不能删除自己"));
+        QCOMPARE(operators::names(a.shop.main()), QStringList({"admin", "老王"}));
+    }
+
+    // Whoever tries, the last operator holding 权限管理 is neither deleted nor
+    // loses it; with another holder both go through.
+    void lastRightsManager_data()
+    {
+        QTest::addColumn<QString>("other");  // 小王's right5
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("right5");  // admin's afterwards ("" when deleted)
+        const QString ask = "确实要删除吗？";
+        QTest::newRow("delete the last") << "1011" << "delete" << QStringList{ask, operators::lastManagerDeleteText()} << All;
+        QTest::newRow("uncheck the last") << "1011" << "uncheck" << QStringList{operators::lastManagerRightsText()} << All;
+        QTest::newRow("short string counts as holding") << "1" << "delete" << QStringList{ask} << "";
+        QTest::newRow("delete with another") << All << "delete" << QStringList{ask} << "";
+        QTest::newRow("uncheck with another") << All << "uncheck" << QStringList{} << "1011";
+    }
+    void lastRightsManager()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, action);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, right5);
+        Admin a("小王");
+        addOperator(a.shop.main(), "小王", "x", All);
+        execSql(a.shop.main(), "update 登陆 set right5=:r where 用户='小王'", {{"r", other}});
+        Tcaozuoyuan_list l;
+        l.show();
+        if (action == "delete") {
+            clickNode(l.TreeView1, node(l.TreeView1, "admin"));
+            QTest::mouseClick(l.Button4, Qt::LeftButton);
+            QCOMPARE(topLevel(l.TreeView1).contains("admin"), !right5.isEmpty());
+        } else {
+            clickNode(l.TreeView1, node(l.TreeView1, "admin", "5. 系统设置"));
+            toggle(l.clb, 1);
+            QCOMPARE(l.clb->item(1)->checkState() == Qt::Checked, right5 == All);  // shows what is stored
+        }
+        QCOMPARE(a.script.texts(), messages);
+        QCOMPARE(a.column("admin", "right5"), right5);
+    }
+
+    // Two administrators delete each other at the same moment: one of them
+    // stays, and holds 权限管理.
+    void twoAdministratorsAtOnce()
+    {
+        Admin a;
+        addOperator(a.shop.main(), "小王", "x");
+        operators::Removal outcome[2];
+        const QString names[2] = {"admin", "小王"};
+        const QStringList failures = a.shop.runWorkstations(2, 1, [&](Db& db, int, int w) {
+            outcome[w] = operators::remove(db, names[1 - w]);
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(int(outcome[0] == operators::Removal::Removed) + int(outcome[1] == operators::Removal::Removed), 1);
+        QCOMPARE(int(outcome[0] == operators::Removal::Refused) + int(outcome[1] == operators::Removal::Refused), 1);
+        QCOMPARE(a.count("登陆"), 1);
     }
 
     void passwordChange_data()

@@ -16,6 +16,7 @@
 #include <Ulogin.h>
 #include <Umain.h>
 #include <appcontext.h>
+#include <applog.h>
 #include <dates.h>
 #include <lunarcalendar.h>
 #include <settings.h>
@@ -430,6 +431,28 @@ private slots:
     }
 
     // Qt's own buttons read in Chinese.
+    // Suppliers and trade customers that share a name (from before names
+    // were kept apart) are named once at start, and logged.
+    void sharedPartyNamesToldOnce()
+    {
+        Window win;
+        win.shop.main().execScript("insert into 供货商 (供货商名称) values ('同名'),('同名'),('独家');\n"
+                                   "insert into 批发客户资料 (客户名称) values ('批甲'),('批甲'),('批甲');\n");
+        win.script.clear();
+        TFmain started;
+        started.confirmClose = false;
+        started.FormShow();
+        started.FormShow();
+        QCOMPARE(win.script.messages.size(), 1);
+        const QString text = win.script.lastText();
+        QVERIFY2(text.contains("供货商“同名”（2个）") && text.contains("批发客户“批甲”（3个）") && !text.contains("独家"),
+                 qPrintable(text));
+        QFile log(AppLog::fileName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains("供货商“同名”（2个）") && logged.contains("批发客户“批甲”（3个）"), qPrintable(logged));
+    }
+
     void qtTextsInChinese()
     {
         QVERIFY(loadQtChinese());

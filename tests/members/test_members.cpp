@@ -19,6 +19,7 @@
 #include <Uzhanghu_chongzhi.h>
 #include <appcontext.h>
 #include <grid.h>
+#include <memberservice.h>
 #include <testsupport.h>
 #include <winregistry.h>
 #include <xlsx.h>
@@ -439,11 +440,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("pointsAfter");
         QTest::addColumn<QString>("recorded");
-        QTest::newRow("all points") << "杯子" << false << "录入完毕" << "0" << "100";
-        QTest::newRow("one point short") << "雨伞" << false << "积分不足" << "100" << "";
-        QTest::newRow("fraction dropped") << "笔" << false << "录入完毕" << "90" << "10.5";
-        QTest::newRow("fraction kept") << "笔" << true << "录入完毕" << "89.5" << "10.5";
-        QTest::newRow("gift not in the catalogue") << "花" << false << "请选择使用积分" << "100" << "";
+        QTest::addColumn<int>("spentElsewhere");  // at a till after the member was shown
+        QTest::newRow("all points") << "杯子" << false << "录入完毕" << "0" << "100" << 0;
+        QTest::newRow("one point short") << "雨伞" << false << "积分不足" << "100" << "" << 0;
+        QTest::newRow("fraction dropped") << "笔" << false << "录入完毕" << "90" << "10.5" << 0;
+        QTest::newRow("fraction kept") << "笔" << true << "录入完毕" << "89.5" << "10.5" << 0;
+        QTest::newRow("gift not in the catalogue") << "花" << false << "请选择使用积分" << "100" << "" << 0;
+        QTest::newRow("spent since shown") << "杯子" << false << "积分不足" << "99" << "" << 1;
+        QTest::newRow("what is left still covers it") << "笔" << false << "录入完毕" << "0" << "10.5" << 90;
     }
     void redemption()
     {
@@ -452,6 +456,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, pointsAfter);
         QFETCH(QString, recorded);
+        QFETCH(int, spentElsewhere);
         execSql(shop->main(), QStringLiteral("insert into 积分兑换商品 (商品名称,兑换积分) values ('杯子',100)"));
         execSql(shop->main(), QStringLiteral("insert into 积分兑换商品 (商品名称,兑换积分) values ('雨伞',101)"));
         execSql(shop->main(), QStringLiteral("insert into 积分兑换商品 (商品名称,兑换积分) values ('笔',10.5)"));
@@ -465,6 +470,7 @@ private slots:
         QCOMPARE(r->Edit7->text(), QStringLiteral("100"));
         r->ComboBox1->setEditText(gift);
         type(r->Edit6, QStringLiteral("生日礼"));
+        execSql(shop->main(), QStringLiteral("update 零售会员 set 积分=积分-:n where 客户姓名='Cat'"), {{"n", spentElsewhere}});
         r->Button1->click();
         QCOMPARE(script->lastText(), message);
         QCOMPARE(number(QStringLiteral("select 积分 from 零售会员 where 客户姓名='Cat'")), pointsAfter);
@@ -473,6 +479,29 @@ private slots:
         else QCOMPARE(records, QStringList({QStringLiteral("%1|Cat|%2|%3|生日礼").arg(idOf("Cat")).arg(gift, recorded)}));
         QCOMPARE(text(QStringLiteral("select count(*) from 积分兑换记录 where 兑换日期=:d"), {{"d", QDate::currentDate()}}),
                  recorded.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    // Four tills redeem a member's last 10 points at the same moment: exactly
+    // one gets them, and the member never goes below zero.
+    void redeemingTheLastPointsAtOnce()
+    {
+        execSql(shop->main(), QStringLiteral("update 零售会员 set 积分=10 where 客户姓名='Cat'"));
+        members::Redemption r;
+        r.id = idOf("Cat");
+        r.name = QStringLiteral("Cat");
+        r.gift = QStringLiteral("杯子");
+        r.date = QDate::currentDate();
+        r.points = Money(10);
+        QAtomicInt redeemed, refused;
+        const QStringList failures = shop->runWorkstations(4, 1, [&](Db& db, int, int) {
+            if (members::redeem(db, r)) refused.fetchAndAddRelaxed(1);
+            else redeemed.fetchAndAddRelaxed(1);
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(redeemed.loadRelaxed(), 1);
+        QCOMPARE(refused.loadRelaxed(), 3);
+        QCOMPARE(number(QStringLiteral("select 积分 from 零售会员 where 客户姓名='Cat'")), QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(*) from 积分兑换记录")), QStringLiteral("1"));
     }
 
     void redemptionLookups()
@@ -513,14 +542,17 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QString>("balanceAfter");
-        QTest::newRow("adds") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|50|30|80"} << "80";
-        QTest::newRow("negative lowers") << "Bob" << "-20" << "50" << "充值完毕" << QStringList{"Bob|50|-20|30"} << "30";
-        QTest::newRow("empty balance starts at 0") << "Amy" << "12.5" << "0" << "充值完毕" << QStringList{"Amy|0|12.5|12.5"} << "12.5";
-        QTest::newRow("not a number") << "Bob" << "3O" << "50" << "充值金额“3O”不是有效的数字" << QStringList{} << "50";
+        QTest::addColumn<int>("spentElsewhere");  // at a till while the window was open
+        QTest::newRow("adds") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|50|30|80"} << "80" << 0;
+        QTest::newRow("negative lowers") << "Bob" << "-20" << "50" << "充值完毕" << QStringList{"Bob|50|-20|30"} << "30" << 0;
+        QTest::newRow("empty balance starts at 0") << "Amy" << "12.5" << "0" << "充值完毕" << QStringList{"Amy|0|12.5|12.5"} << "12.5" << 0;
+        QTest::newRow("sale at another till meanwhile") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|30|30|60"}
+                                                        << "60" << 20;
+        QTest::newRow("not a number") << "Bob" << "3O" << "50" << "充值金额“3O”不是有效的数字" << QStringList{} << "50" << 0;
         QTest::newRow("too large") << "Bob" << "99999999999999999999" << "50" << "充值金额“99999999999999999999”太大"
-                                   << QStringList{} << "50";
+                                   << QStringList{} << "50" << 0;
         QTest::newRow("beyond the column") << "Bob" << "1000000000000000" << "50" << "充值金额“1000000000000000”太大"
-                                           << QStringList{} << "50";
+                                           << QStringList{} << "50" << 0;
     }
     void topUp()
     {
@@ -530,6 +562,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, records);
         QFETCH(QString, balanceAfter);
+        QFETCH(int, spentElsewhere);
         Tkehu_list* l = shownList();
         clickRow(l, member);
         withDialog<TFzhanghu_chongzhi>(*script, l->Button8, [&](TFzhanghu_chongzhi* d) {
@@ -539,6 +572,8 @@ private slots:
             QCOMPARE(d->Edit6->text(), shownBalance);
             QCOMPARE(d->Edit8->text(), QString::number(idOf(member)));
             type(d->Edit7, amount);
+            execSql(shop->main(), QStringLiteral("update 零售会员 set 帐户余额=帐户余额-:n where 客户姓名=:m"),
+                    {{"n", spentElsewhere}, {"m", member}});
             d->Button1->click();
             QCOMPARE(script->lastText(), message);
         });

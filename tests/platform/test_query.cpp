@@ -347,12 +347,14 @@ private slots:
     // The server ends the connection (as after a restart): the next statement
     // outside a transaction works on a new connection, a select without the
     // user seeing anything; a change reports the loss with text and is not
-    // written; a transaction that loses its connection fails whole.
+    // written; a transaction that loses its connection fails whole; one that
+    // finds it lost at its start runs on a new connection.
     void lostConnection_data()
     {
         QTest::addColumn<QString>("when");
         QTest::newRow("select") << "select";
         QTest::newRow("insert") << "insert";
+        QTest::newRow("before a transaction") << "begin";
         QTest::newRow("in a transaction") << "transaction";
     }
     void lostConnection()
@@ -386,6 +388,11 @@ private slots:
                 QVERIFY2(e.text.startsWith(connectionLostText()), qPrintable(e.text));
             }
             execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "丙"}});
+        } else if (when == "begin") {
+            killMain();
+            Transaction tx(db);
+            execSql(db, "insert into 品牌 (品牌) values (:b)", {{"b", "乙"}});
+            tx.commit();
         } else {
             try {
                 Transaction tx(db);
@@ -406,6 +413,7 @@ private slots:
         for (const auto& r : selectAll(*other, "select 品牌 from 品牌 order by 品牌").rows) brands << r[0].toString();
         const QStringList expected = when == "select" ? QStringList{"甲"}
                                      : when == "insert" ? QStringList{"丙", "甲"}
+                                     : when == "begin"  ? QStringList{"乙", "甲"}
                                                         : QStringList{"丁", "甲"};
         QCOMPARE(brands, expected);
         QVERIFY(!db.connectionBroken());

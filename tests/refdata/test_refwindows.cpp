@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <appcontext.h>
+#include <partynames.h>
 #include <testsupport.h>
 #include <winregistry.h>
 
@@ -434,19 +435,67 @@ private slots:
         QCOMPARE(rowsOf(db(), "select 客户名称, 联系人 from 批发客户资料"), QStringList{"批发乙|王经理"});
     }
 
-    // Suppliers are saved as typed: empty names and twins alike.
+    // Suppliers are saved with any name but one another supplier holds.
     void supplierNamesAreNotChecked()
     {
         ListWindow* w = showWindow("TFgonghuoshang_list");
-        for (const char* name : {"", "同名", "同名"}) {
+        for (const char* name : {"", "同名"}) {
             withDialog<RecordDialog>(*script, w->page()->addButton(), [&](RecordDialog* d) {
                 if (*name) type(control(d, "DBEdit1"), name);
                 d->Button1->click();
                 QVERIFY(!d->isVisible());
             });
         }
-        QCOMPARE(rowsOf(db(), "select 供货商名称 from 供货商"), sorted({"∅", "同名", "同名"}));
+        QCOMPARE(rowsOf(db(), "select 供货商名称 from 供货商"), sorted({"∅", "同名"}));
         QVERIFY(script->messages.isEmpty());
+    }
+
+    // A name another party holds is refused, on a new party and on a
+    // renamed one; twins an installation holds from before can still be
+    // edited as long as the name stays.
+    void partyNamesMustDiffer_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("supplier") << "TFgonghuoshang_list" << "供货商" << "供货商名称";
+        QTest::newRow("trade customer") << "TFpifa_kehu_list" << "批发客户资料" << "客户名称";
+    }
+    void partyNamesMustDiffer()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        for (const char* name : {"同名", "同名", "丙"})
+            execSql(db(), QString("insert into %1 (%2) values (:n)").arg(table, column), {{"n", name}});
+        ListWindow* w = showWindow(window);
+        const QString taken = partynames::takenText(column, "丙");
+        withDialog<RecordDialog>(*script, w->page()->addButton(), [&](RecordDialog* d) {
+            type(control(d, "DBEdit1"), "丙");
+            d->Button1->click();
+            QVERIFY(d->isVisible());
+            QCOMPARE(script->texts(), QStringList{taken});
+            type(control(d, "DBEdit1"), "丁");
+            d->Button1->click();
+            QVERIFY(!d->isVisible());
+        });
+        script->clear();
+        w->page()->dataSet().moveTo(0);  // a twin
+        withDialog<RecordDialog>(*script, w->page()->editButton(), [&](RecordDialog* d) {
+            QCOMPARE(qobject_cast<QLineEdit*>(control(d, "DBEdit1"))->text(), QString("同名"));
+            type(control(d, "DBEdit2"), "王经理");
+            d->Button1->click();
+            QVERIFY(!d->isVisible());
+        });
+        withDialog<RecordDialog>(*script, w->page()->editButton(), [&](RecordDialog* d) {
+            type(control(d, "DBEdit1"), "丙");
+            d->Button1->click();
+            QVERIFY(d->isVisible());
+            d->Button2->click();
+        });
+        QCOMPARE(script->texts(), QStringList{taken});
+        QCOMPARE(rowsOf(db(), QString("select %1, 联系人 from %2").arg(column, table)),
+                 sorted({"同名|王经理", "同名|∅", "丙|∅", "丁|∅"}));
     }
 
     // ---- articles

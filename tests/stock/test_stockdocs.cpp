@@ -31,6 +31,10 @@ private slots:
     void receiptRefusals();
     void twoLinesOfOneArticleAndDeletingOne();
     void receiptIntoTypedWarehouse();
+    void headerRefusals_data();
+    void headerRefusals();
+    void partiesOfOneNameKeepTheirOwnBalance_data();
+    void partiesOfOneNameKeepTheirOwnBalance();
     void failedBalanceUpdateLeavesNoTrace_data();
     void failedBalanceUpdateLeavesNoTrace();
     void purchaseReturn();
@@ -392,6 +396,112 @@ void TestStockDocs::receiptIntoTypedWarehouse()
     QCOMPARE(clerk.text("select 货号 from 库存总表 where 库房名称='临时仓'"), QString("B2001"));
     QCOMPARE(clerk.size(2, "S", "黑", "临时仓"), QString("6"));
     QCOMPARE(clerk.size(2, "S", "黑", "B"), QString("9"));
+}
+
+// A header that cannot be written is refused before anything is, naming the
+// field; the lines stay for another try.
+void TestStockDocs::headerRefusals_data()
+{
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("message");
+    const QString long256(256, u'长'), long255(255, u'长');
+    QTest::newRow("no warehouse") << "" << "" << "" << "请选择库房名称";
+    QTest::newRow("blank warehouse") << "  " << "" << "" << "请选择库房名称";
+    QTest::newRow("warehouse too long") << long256 << "" << "" << "“库房名称”最多只能输入255个字符，现在是256个字符";
+    QTest::newRow("employee too long") << "A" << long256 << "" << "“经手员工”最多只能输入255个字符，现在是256个字符";
+    QTest::newRow("employee at the limit") << "A" << long255 << "" << "入库完毕";
+    QTest::newRow("long remark") << "A" << "" << QString(2000, u'注') << "入库完毕";
+}
+
+void TestStockDocs::headerRefusals()
+{
+    QFETCH(QString, warehouse);
+    QFETCH(QString, employee);
+    QFETCH(QString, remark);
+    QFETCH(QString, message);
+    StockClerk clerk;
+    auto form = clerk.open<stock::TFcaigou_jinhuo>();
+    clerk.addLine(form.get(), 1, {{"S", "红", "1"}});
+    StockClerk::choose(form->ComboBox1, warehouse);
+    StockClerk::choose(form->ComboBox2, "供货商甲");
+    form->ComboBox3->setEditText(employee);
+    form->Edit4->setText(remark);
+    StockClerk::type(form->Edit2, "10");
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QCOMPARE(clerk.script.texts(), QStringList{message});
+    const bool saved = message == "入库完毕";
+    QCOMPARE(clerk.count("select count(*) from 出库入库总表"), saved ? 1 : 0);
+    QCOMPARE(clerk.total(1), QString(saved ? "11" : "10"));
+    QCOMPARE(clerk.number("select 我方应付金额 from 供货商 where 供货商名称='供货商甲'").toString(),
+             QString(saved ? "1010" : "1000"));
+    if (saved) {
+        QCOMPARE(clerk.text("select 经手员工 from 出库入库总表"), employee);
+        QCOMPARE(clerk.text("select 备注 from 出库入库总表"), remark);
+    } else {
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->DBGridEh1->rowCount(), 1);
+    }
+}
+
+// An installation from before names were kept apart holds two suppliers (and
+// two trade customers) of one name: the document moves the balance of the
+// one chosen, never both.
+void TestStockDocs::partiesOfOneNameKeepTheirOwnBalance_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("choice");  // of the two, in list order
+    QTest::addColumn<int>("sign");  // of the debt in the balance
+    QTest::newRow("receipt, first") << "JH" << 0 << 1;
+    QTest::newRow("receipt, second") << "JH" << 1 << 1;
+    QTest::newRow("return, second") << "TH" << 1 << -1;
+    QTest::newRow("wholesale, second") << "PF" << 1 << 1;
+}
+
+void TestStockDocs::partiesOfOneNameKeepTheirOwnBalance()
+{
+    QFETCH(QString, form);
+    QFETCH(int, choice);
+    QFETCH(int, sign);
+    StockClerk clerk;
+    const bool customer = form == "PF";
+    const QString table = customer ? "批发客户资料" : "供货商";
+    const QString name = customer ? "客户名称" : "供货商名称";
+    const QString balance = customer ? "我方应收金额" : "我方应付金额";
+    for (int i = 0; i < 2; ++i)
+        execSql(clerk.shop.main(), QString("insert into %1 (%2,%3) values ('同名',0)").arg(table, name, balance));
+    std::unique_ptr<stock::DocumentForm> f;
+    if (form == "JH") f = clerk.open<stock::TFcaigou_jinhuo>();
+    else if (form == "TH") f = clerk.open<stock::TFcaigou_tuihuo>();
+    else f = clerk.open<stock::TFshangpin_pifa>();
+    clerk.addLine(f.get(), 1, {{"M", "红", "2"}});
+    const int first = f->ComboBox2->findText("同名");
+    QCOMPARE(f->ComboBox2->itemText(first + 1), QString("同名"));
+    f->ComboBox2->setCurrentIndex(first + choice);
+    if (customer) {  // a wholesale sale's payable is the total of its priced lines
+        QTableWidgetItem* price = f->DBGridEh1->item(0, 4);
+        f->DBGridEh1->setCurrentItem(price);
+        f->DBGridEh1->editItem(price);
+        auto* editor = f->DBGridEh1->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        StockClerk::type(editor, "250");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    } else {
+        StockClerk::type(f->Edit2, "500");
+    }
+    StockClerk::type(f->Edit3, "0");
+    const Money debt = Money::parse(f->Edit2->text());
+    QVERIFY(debt > Money());
+    QTest::mouseClick(f->Button3, Qt::LeftButton);
+    QCOMPARE(clerk.script.messages.size(), 1);
+    QStringList balances{"0", "0"};
+    balances[choice] = (sign > 0 ? debt : Money() - debt).toString();
+    QStringList stored;
+    for (const auto& r : selectAll(clerk.shop.main(), QString("select %1 from %2 where %3='同名' order by id").arg(balance, table, name)).rows)
+        stored << Money::fromVariant(r[0]).toString();
+    QCOMPARE(stored, balances);
 }
 
 void TestStockDocs::failedBalanceUpdateLeavesNoTrace_data()
