@@ -72,10 +72,18 @@ void Worker::run()
             const SendResult r = sendOutbox(server, box);
             answers = !r.serverAway;
             // Nothing was sent: ask the server whether it is there.
-            if (answers && r.sent == 0 && r.refused == 0) server.selectRaw(QStringLiteral("select 1"));
+            if (answers && r.sent == 0 && r.refused == 0) selectAll(server, QStringLiteral("select 1"));
         } catch (const DbError& e) {
-            if (connectionGone(e) || !server.isOpen()) answers = false;
-            else AppLog::write(QStringLiteral("离线副本刷新或上传失败：") + e.text);
+            answers = server.isOpen() && !connectionGone(e);
+            // Some other failure: whether the server is there decides.
+            if (answers) {
+                AppLog::write(QStringLiteral("离线副本刷新或上传失败：") + e.text);
+                try {
+                    selectAll(server, QStringLiteral("select 1"));
+                } catch (const DbError&) {
+                    answers = false;
+                }
+            }
             if (!answers) server.close();
         } catch (const std::exception& e) {
             AppLog::write(QStringLiteral("离线副本刷新或上传失败：") + QString::fromUtf8(e.what()));

@@ -200,6 +200,30 @@ private slots:
         QCOMPARE(money(*db, QStringLiteral("select 帐户余额 from 零售会员 where 手工编码='8001'")), Money(50));
     }
 
+    // The background thread finds the server gone and back by itself, and
+    // sends what waits.
+    void theWorkerTakesTheTillOfflineAndBack()
+    {
+        if (isChild()) QSKIP("child");
+        TillFixture f;
+        off::Controller& c = off::Controller::instance();
+        c.start(pgServer(f.shop.pgDatabase()), f.shop.dir(), true);
+        // The first refresh is through when its last table is there.
+        QTRY_VERIFY_WITH_TIMEOUT(count(c.localCopy(), QStringLiteral("select count(*) from 库房名称")) > 0, 60000);
+        cluster->halt();
+        c.wake();
+        QTRY_VERIFY_WITH_TIMEOUT(c.isOffline(), 60000);
+        QCOMPARE(f.script.texts(), QStringList{off::Controller::offlineMessage()});
+        f.scan(QStringLiteral("A1001"));  // the copy was refreshed at start
+        f.payCash();
+        QCOMPARE(off::waitingCount(c.outbox()), 1);
+        cluster->resume();
+        c.wake();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.isOffline() && off::waitingCount(c.outbox()) == 0, 60000);
+        auto db = server(f);
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售总表 where 临时单号 is not null")), 1);
+    }
+
     // The server took the commit but the answer never came: sending again
     // finds the sale by its id and only takes its number.
     void aCommitWhoseAnswerWasLostIsNotPostedTwice()
