@@ -98,15 +98,29 @@ void openLocalCopy(Db& local, const QString& file)
 
 namespace {
 
-// Copies server rows into the local table (insert or replace by id).
+// Copies server rows into the local table (insert or replace by id), a
+// hundred rows to a statement.
 int writeRows(Db& local, const QString& table, const QStringList& columns, const DataTable& rows)
 {
-    QStringList params;
-    for (const QString& c : columns) params << u':' + c;
-    Query q(local);
-    q.setSql(QStringLiteral("insert or replace into %1 (%2) values (%3)").arg(table, columns.join(u','), params.join(u',')));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (const QString& c : columns) q.bind(c, rows.value(r, c));
+    constexpr int PerStatement = 100;
+    const auto statement = [&](int n) {
+        QStringList tuples;
+        for (int r = 0; r < n; ++r) {
+            QStringList params;
+            for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
+            tuples << u'(' + params.join(u',') + u')';
+        }
+        return QStringLiteral("insert or replace into %1 (%2) values %3").arg(table, columns.join(u','), tuples.join(u','));
+    };
+    Query full(local);
+    full.setSql(statement(PerStatement));
+    for (int from = 0; from < rows.size(); from += PerStatement) {
+        const int n = std::min(PerStatement, rows.size() - from);
+        Query rest(local);
+        Query& q = n == PerStatement ? full : rest;
+        if (n != PerStatement) rest.setSql(statement(n));
+        for (int r = 0; r < n; ++r)
+            for (const QString& c : columns) q.bind(c + QString::number(r), rows.rows[from + r].value(rows.column(c)));
         q.exec();
     }
     return rows.size();
@@ -123,6 +137,16 @@ QStringList sharedColumns(const DataTable& remote, const QStringList& local)
 
 void refreshById(Db& server, Db& local, const QString& table, RefreshResult& result)
 {
+    const QString rowsSql = QStringLiteral("select t.*, md5(t::text) as %1 from %2 t").arg(HashColumn, table);
+    const QStringList columns = localColumns(table, true);
+    // An empty copy takes every row in one read.
+    if (selectAll(local, QStringLiteral("select count(*) from %1").arg(table)).rows.value(0).value(0).toInt() == 0) {
+        const DataTable rows = selectAll(server, rowsSql);
+        Transaction tx(local);
+        result.written += writeRows(local, table, sharedColumns(rows, columns), rows);
+        tx.commit();
+        return;
+    }
     const DataTable remote = server.selectRaw(QStringLiteral("select id, md5(t::text) from %1 t").arg(table));
     QHash<qint64, QString> here;
     {
@@ -137,15 +161,13 @@ void refreshById(Db& server, Db& local, const QString& table, RefreshResult& res
         if (it == here.constEnd() || *it != row[1].toString()) changed << id;
         if (it != here.constEnd()) here.erase(it);
     }
-    const QStringList columns = localColumns(table, true);
     constexpr qsizetype Batch = 2000;
     Transaction tx(local);
     for (qsizetype from = 0; from < changed.size(); from += Batch) {
         QStringList ids;
         for (qsizetype i = from; i < std::min(from + Batch, changed.size()); ++i) ids << QString::number(changed[i]);
-        const DataTable rows = selectAll(
-            server, QStringLiteral("select t.*, md5(t::text) as %1 from %2 t where id = any(cast(:ids as integer[]))").arg(HashColumn, table),
-            {{QStringLiteral("ids"), u'{' + ids.join(u',') + u'}'}});
+        const DataTable rows = selectAll(server, rowsSql + QStringLiteral(" where id = any(cast(:ids as integer[]))"),
+                                         {{QStringLiteral("ids"), u'{' + ids.join(u',') + u'}'}});
         result.written += writeRows(local, table, sharedColumns(rows, columns), rows);
     }
     // What is left here the server no longer has.
