@@ -99,7 +99,8 @@ void openLocalCopy(Db& local, const QString& file)
 namespace {
 
 // Copies server rows into the local table (insert or replace by id), a
-// hundred rows to a statement.
+// hundred rows to a statement. The rows come from selectRaw, values as the
+// server's text: the copy's REAL and INTEGER columns take them as numbers.
 int writeRows(Db& local, const QString& table, const QStringList& columns, const DataTable& rows)
 {
     constexpr int PerStatement = 100;
@@ -141,7 +142,7 @@ void refreshById(Db& server, Db& local, const QString& table, RefreshResult& res
     const QStringList columns = localColumns(table, true);
     // An empty copy takes every row in one read.
     if (selectAll(local, QStringLiteral("select count(*) from %1").arg(table)).rows.value(0).value(0).toInt() == 0) {
-        const DataTable rows = selectAll(server, rowsSql);
+        const DataTable rows = server.selectRaw(rowsSql);
         Transaction tx(local);
         result.written += writeRows(local, table, sharedColumns(rows, columns), rows);
         tx.commit();
@@ -166,8 +167,8 @@ void refreshById(Db& server, Db& local, const QString& table, RefreshResult& res
     for (qsizetype from = 0; from < changed.size(); from += Batch) {
         QStringList ids;
         for (qsizetype i = from; i < std::min(from + Batch, changed.size()); ++i) ids << QString::number(changed[i]);
-        const DataTable rows = selectAll(server, rowsSql + QStringLiteral(" where id = any(cast(:ids as integer[]))"),
-                                         {{QStringLiteral("ids"), u'{' + ids.join(u',') + u'}'}});
+        // The ids are numbers read from the server, never typed text.
+        const DataTable rows = server.selectRaw(rowsSql + QStringLiteral(" where id = any('{%1}'::integer[])").arg(ids.join(u',')));
         result.written += writeRows(local, table, sharedColumns(rows, columns), rows);
     }
     // What is left here the server no longer has.
@@ -188,7 +189,7 @@ void refreshWhole(Db& server, Db& local, const QString& table, RefreshResult& re
     const DataTable known = selectAll(local, QStringLiteral("select 哈希 from %1 where 表名=:表名").arg(StateTable),
                                       {{QStringLiteral("表名"), table}});
     if (known.size() == 1 && known.value(0, QStringLiteral("哈希")).toString() == h) return;
-    const DataTable rows = selectAll(server, QStringLiteral("select * from %1").arg(table));
+    const DataTable rows = server.selectRaw(QStringLiteral("select * from %1").arg(table));
     Transaction tx(local);
     result.removed += execSql(local, QStringLiteral("delete from %1").arg(table));
     result.written += writeRows(local, table, sharedColumns(rows, localColumns(table, false)), rows);
