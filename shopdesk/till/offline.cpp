@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 #include <schema.h>
 
@@ -98,31 +100,21 @@ void openLocalCopy(Db& local, const QString& file)
 
 namespace {
 
-// Copies server rows into the local table (insert or replace by id), a
-// hundred rows to a statement. The rows come from selectRaw, values as the
+// Copies server rows into the local table (insert or replace by id) through
+// one prepared statement with positional values: a first refresh writes
+// hundreds of thousands of rows. The rows come from selectRaw, values as the
 // server's text: the copy's REAL and INTEGER columns take them as numbers.
 int writeRows(Db& local, const QString& table, const QStringList& columns, const DataTable& rows)
 {
-    constexpr int PerStatement = 100;
-    const auto statement = [&](int n) {
-        QStringList tuples;
-        for (int r = 0; r < n; ++r) {
-            QStringList params;
-            for (const QString& c : columns) params << QStringLiteral(":%1%2").arg(c).arg(r);
-            tuples << u'(' + params.join(u',') + u')';
-        }
-        return QStringLiteral("insert or replace into %1 (%2) values %3").arg(table, columns.join(u','), tuples.join(u','));
-    };
-    Query full(local);
-    full.setSql(statement(PerStatement));
-    for (int from = 0; from < rows.size(); from += PerStatement) {
-        const int n = std::min(PerStatement, rows.size() - from);
-        Query rest(local);
-        Query& q = n == PerStatement ? full : rest;
-        if (n != PerStatement) rest.setSql(statement(n));
-        for (int r = 0; r < n; ++r)
-            for (const QString& c : columns) q.bind(c + QString::number(r), rows.rows[from + r].value(rows.column(c)));
-        q.exec();
+    const QString sql = QStringLiteral("insert or replace into %1 (%2) values (%3)")
+                            .arg(table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    QVector<int> at;
+    for (const QString& c : columns) at << rows.column(c);
+    QSqlQuery q(local.handle());
+    if (!q.prepare(sql)) throw local.failure(q.lastError(), sql);
+    for (const QVector<QVariant>& row : rows.rows) {
+        for (int i = 0; i < at.size(); ++i) q.bindValue(i, row[at[i]]);
+        if (!q.exec()) throw local.failure(q.lastError(), sql);
     }
     return rows.size();
 }

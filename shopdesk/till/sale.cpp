@@ -135,9 +135,10 @@ const QString HeaderSql = QStringLiteral(
 QString headerSql(const Sale& s)
 {
     if (s.saleId.isEmpty()) return HeaderSql;
+    // The two columns last in the column list, their values last in the values.
     QString sql = HeaderSql;
-    sql.replace(QStringLiteral("获取积分,销售类型,导购员)"), QStringLiteral("获取积分,销售类型,导购员,销售标识,临时单号)"));
-    sql.replace(QStringLiteral(":获取积分,:销售类型,:导购员)"), QStringLiteral(":获取积分,:销售类型,:导购员,:销售标识,:临时单号)"));
+    sql.insert(sql.lastIndexOf(u')'), QStringLiteral(",:销售标识,:临时单号"));
+    sql.insert(sql.indexOf(QStringLiteral(") values (")), QStringLiteral(",销售标识,临时单号"));
     return sql;
 }
 
