@@ -5,12 +5,14 @@
 #   pg-test-server.sh restart DIR [fast|immediate]
 #                                 restart the cluster as an administrator would
 #                                 (default fast); its connections are ended
+#   pg-test-server.sh halt DIR    stop the server at once, keeping the cluster (a server gone away)
+#   pg-test-server.sh resume DIR  start a halted cluster again on the same port
 # SHOPDESK_PG_FSYNC=on makes the server flush its commits to disk as a shop's
 # server does (default off: tests need no durability and run faster).
 # Run as root, the server runs as the user postgres. Password authentication
 # (scram) is on, so tests can try a good and a bad password.
 set -euo pipefail
-cmd="${1:?start|stop|restart}"
+cmd="${1:?start|stop|restart|halt|resume}"
 dir="${2:?folder}"
 bindir="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)"
 as_pg() {
@@ -33,8 +35,8 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown postgres "$pwfile"; fi
   as_pg "$bindir/initdb" -D "$dir/data" -U "$user" --pwfile="$pwfile" --auth=scram-sha-256 \
         -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
-  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=${SHOPDESK_PG_FSYNC:-off} -c max_connections=200" start >/dev/null
+  echo "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=${SHOPDESK_PG_FSYNC:-off} -c max_connections=200" > "$dir/options"
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o "$(cat "$dir/options")" start >/dev/null
   echo "export SHOPDESK_TEST_PGHOST=127.0.0.1"
   echo "export SHOPDESK_TEST_PGPORT=$port"
   echo "export SHOPDESK_TEST_PGUSER=$user"
@@ -52,5 +54,11 @@ stop)
   fi
   rm -rf "$dir"
   ;;
-*) echo "usage: $0 start|stop|restart DIR [fast|immediate]" >&2; exit 2 ;;
+halt)
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o "$(cat "$dir/options")" start >/dev/null
+  ;;
+*) echo "usage: $0 start|stop|restart|halt|resume DIR [fast|immediate]" >&2; exit 2 ;;
 esac

@@ -5,7 +5,10 @@
 //   - scanning a unit bar code: from Enter in the article box to the line in
 //     the ticket, no size and colour pick (median, 95th percentile);
 //   - posting: from the payment dialog's confirmation to the emptied till, for
-//     a 5-line member sale (median, worst).
+//     a 5-line member sale (median, worst);
+//   - on PostgreSQL, the local copy of the offline till (first refresh, one
+//     without changes, one after 100 price changes) and the same sales made
+//     offline into the outbox, beside the standalone posting (--engine both).
 //
 //   bench_till [--engine sqlite|pg|both] [--scale F] [--sales N] [--dir DIR]
 //
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <appcontext.h>
 #include <articlesearch.h>
+#include <offlinetill.h>
 #include <benchsupport.h>
 #include <rawquery.h>
 #include <cstdio>
@@ -181,7 +185,39 @@ RawSearch rawSearch(Db& db, const std::optional<PgParams>& pg)
     return r;
 }
 
-void benchTill(int articles, const Config& c, RawSearch& search)
+// 5-line member sales: confirmation of the payment to the emptied till, in ms;
+// empty when a sale did not complete.
+QVector<double> timeSales(till::TFxiaoshou_fukuan& tillWindow, ui::Script& script, std::mt19937& rnd, int sales)
+{
+    QVector<double> postings;
+    QElapsedTimer t;
+    for (int s = 0; s < sales; ++s) {
+        for (int l = 0; l < 5; ++l) {
+            pickFirstCell(script);
+            QTest::keyClicks(tillWindow.Edit1, articleNumber(1 + int(rnd() % 1000)));
+            QTest::keyClick(tillWindow.Edit1, Qt::Key_Return);
+        }
+        const QString card = QStringLiteral("M%1").arg(1 + s, 6, 10, QChar('0'));
+        tillWindow.Edit3->setText(card);
+        script.onDialog([&t](QDialog* d) {
+            auto* pay = static_cast<till::TFshoukuan_tishi*>(d);
+            t.start();
+            QTest::keyClick(pay->Edit13, Qt::Key_Return);
+        });
+        QTest::keyClick(tillWindow.Edit1, Qt::Key_F5);
+        postings << t.nsecsElapsed() / 1e6;
+        if (!script.messages.isEmpty() || tillWindow.Label27->text() != "0") {
+            say("  posting did not complete: " + script.texts().join(" / "));
+            return {};
+        }
+    }
+    return postings;
+}
+
+// The standalone posting's figures, printed beside the offline sale's.
+QString standaloneSale;
+
+void benchTill(int articles, const Config& c, RawSearch& search, const std::optional<PgParams>& pgParams)
 {
     ui::Script script;
     AppContext = AppContextData();
@@ -239,30 +275,26 @@ void benchTill(int articles, const Config& c, RawSearch& search)
     }
     say("  unit bar code scan (Enter to the line in the ticket): " + stats(scans));
 
-    // 5-line member sales: confirmation of the payment to the emptied till.
-    QVector<double> postings;
-    QElapsedTimer t;
-    for (int s = 0; s < c.sales; ++s) {
-        for (int l = 0; l < 5; ++l) {
-            pickFirstCell(script);
-            QTest::keyClicks(tillWindow.Edit1, articleNumber(1 + int(rnd() % 1000)));
-            QTest::keyClick(tillWindow.Edit1, Qt::Key_Return);
-        }
-        const QString card = QStringLiteral("M%1").arg(1 + s, 6, 10, QChar('0'));
-        tillWindow.Edit3->setText(card);
-        script.onDialog([&t](QDialog* d) {
-            auto* pay = static_cast<till::TFshoukuan_tishi*>(d);
-            t.start();
-            QTest::keyClick(pay->Edit13, Qt::Key_Return);
-        });
-        QTest::keyClick(tillWindow.Edit1, Qt::Key_F5);
-        postings << t.nsecsElapsed() / 1e6;
-        if (!script.messages.isEmpty() || tillWindow.Label27->text() != "0") {
-            say("  posting did not complete: " + script.texts().join(" / "));
-            return;
-        }
-    }
+    const QVector<double> postings = timeSales(tillWindow, script, rnd, c.sales);
+    if (postings.isEmpty()) return;
     say("  posting a 5-line member sale (confirmation to emptied till): " + stats(postings));
+    if (!pgParams) standaloneSale = stats(postings);
+    if (!pgParams) return;
+
+    // Offline: the local copy's refreshes, then the same sales into the outbox.
+    till::offline::Controller& link = till::offline::Controller::instance();
+    link.start(*pgParams, Paths::dataDir(), false);
+    say("  local copy, first refresh: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
+    say("  local copy, refresh without changes: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
+    execSql(DM->ADOConnection1(), "update 商品列表 set 零售价格=零售价格+1 where id<=100");
+    say("  local copy, refresh after 100 price changes: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
+    link.setOffline(true, &tillWindow);
+    script.clear();
+    const QVector<double> offline = timeSales(tillWindow, script, rnd, c.sales);
+    if (!offline.isEmpty())
+        say("  offline sale into the outbox (confirmation to emptied till): " + stats(offline) +
+            (standaloneSale.isEmpty() ? QString() : "   standalone posting: " + standaloneSale));
+    link.stop();
 }
 
 void run(const QString& engine, const Config& c)
@@ -292,7 +324,7 @@ void run(const QString& engine, const Config& c)
         DM = &dm;
         RawSearch search = rawSearch(dm.ADOConnection1(), pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
         pinApart(pg ? QList<qint64>{serverPid(dm.ADOConnection1()), search.serverPid} : QList<qint64>{});
-        benchTill(articles, c, search);
+        benchTill(articles, c, search, pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
         DM = nullptr;
     }
     pgDb.reset();

@@ -73,6 +73,7 @@ void TDM::openMainSqlite(const QString& file)
 void TDM::openMainPostgres(const PgParams& p)
 {
     network_ = true;
+    pgParams_ = p;
     main_->openPostgres(p);
 }
 
@@ -86,7 +87,8 @@ bool TDM::create()
             try {
                 const KfIni::Connection c = kf.connection();
                 main_->close();
-                main_->openPostgres(PgParams::fromServer(c.server, c.database, c.user, c.password));
+                pgParams_ = PgParams::fromServer(c.server, c.database, c.user, c.password);
+                main_->openPostgres(pgParams_);
             } catch (const DbError&) {
                 ui::showMessage(QStringLiteral("连接失败，请您先进行数据库设置！！"));
                 launchLinkconf();

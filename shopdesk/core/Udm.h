@@ -25,6 +25,8 @@ public:
     Db& ADOtemp();
 
     bool networkMode() const { return network_; }
+    // The server of the network mode, for connections of other threads.
+    const PgParams& pgParams() const { return pgParams_; }
     QString kindName() const { return network_ ? QStringLiteral("sql") : QStringLiteral("access"); }
 
     // Start-up: read kf.ini, open the main database in the configured mode,
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<Db> main_, patch_, temp_;
     QString patchFile_, tempFile_;
     bool network_ = false;
+    PgParams pgParams_;
 };
 
 extern TDM* DM;

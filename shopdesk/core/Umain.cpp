@@ -3,6 +3,7 @@
 #include "Udm.h"
 #include "backup.h"
 #include "partynames.h"
+#include "offlinestate.h"
 #include "appcontext.h"
 #include "rights.h"
 #include "schema.h"
@@ -535,6 +536,7 @@ void TFmain::loggedIn()
     operatorPanel_->setText(QStringLiteral("操作员：") + AppContext.OperatorName);
     ApplyRights();
     helpMenu_->menuAction()->setVisible(!AppContext.CompanyShortName.isEmpty());
+    if (offline::atLogin) offline::atLogin();
 }
 
 void TFmain::FormShow()

@@ -102,9 +102,14 @@ QVector<Table> mainTables()
     t.append({QStringLiteral("销售总表"),
               {T("销售单号"), T("销售辅助单号"), T("销售类型"), D("日期时间"), T("操作员"), T("导购员"),
                N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
-               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分")},
+               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"),
+               // A sale made while the server was away: the number its receipt
+               // carries, and the id that posts it exactly once.
+               Later(T("临时单号"), OfflineUpgradeVersion), Later(T("销售标识"), OfflineUpgradeVersion)},
               {L({"销售单号"})},
-              {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})}});
+              {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})},
+              {{QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
+               {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <Udm.h>
 #include <ui.h>
+#include <offlinestate.h>
 
 namespace sd {
 
@@ -63,6 +64,10 @@ void TFzhanghu_chongzhi::FormShow()
 
 void TFzhanghu_chongzhi::Button1Click()
 {
+    if (offline::isOffline()) {
+        ui::showMessage(offline::serverNeeded(QStringLiteral("充值")), this);
+        return;
+    }
     ui::guarded([&] {
         members::TopUp t;
         t.amount = members::parseAmount(Edit7->text(), QStringLiteral("充值金额"));

@@ -1,5 +1,6 @@
 #include "Uhuiyuan.h"
 
+#include "offlinetill.h"
 #include "sale.h"
 #include "tillwidgets.h"
 
@@ -69,7 +70,8 @@ void TFhuiyuan::showEvent(QShowEvent* e)
 void TFhuiyuan::Button1Click()
 {
     ui::guarded([&] {
-        model_->setTable(searchMembers(DM->ADOConnection1(), Edit1->text()));
+        const QString text = Edit1->text();
+        model_->setTable(offline::tillRead(this, [&](Db& db) { return searchMembers(db, text); }));
         if (model_->rowCount() == 0) {
             ui::showMessage(QStringLiteral("没有找到该会员"), this);
             return;
@@ -86,7 +88,7 @@ void TFhuiyuan::DBGridEh1Choose()
     ui::guarded([&] {
         const auto text = [&](const char* field) { return model_->fieldValue(row, QString::fromUtf8(field)); };
         const QString type = text("客户类型").toString();
-        const std::optional<Money> rate = till::typeDiscount(DM->ADOConnection1(), type);
+        const std::optional<Money> rate = offline::tillRead(this, [&](Db& db) { return till::typeDiscount(db, type); });
         cardNumber = text("手工编码").toString();
         memberName = text("客户姓名").toString();
         points = Money::fromVariant(text("积分")).toString();

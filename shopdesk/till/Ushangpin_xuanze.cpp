@@ -1,5 +1,7 @@
 #include "Ushangpin_xuanze.h"
 
+#include "offlinetill.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMap>
@@ -49,19 +51,22 @@ void TFshangpin_xuanze::showEvent(QShowEvent* e)
     chosenSize.clear();
     StringGrid1->clear();
     ui::guarded([&] {
-        Db& main = DM->ADOConnection1();
-        const QStringList sizes = stock::sizesOf(main, sizeRule);
-        const QStringList colours = stock::coloursOf(main, colourGroup);
+        QStringList sizes, colours;
         // The stock of the article in the warehouse, by size and colour.
         QMap<QPair<QString, QString>, QString> stock;
-        Query q(main);
-        q.setSql(QStringLiteral("select * from 库存尺码表 where 商品编码=:商品编码 and 库房名称=:库房名称"));
-        q.bind(QStringLiteral("商品编码"), articleId);
-        q.bind(QStringLiteral("库房名称"), warehouse);
-        q.open();
-        for (; !q.eof(); q.next())
-            stock.insert({q.str(QStringLiteral("商品尺码")), q.str(QStringLiteral("颜色"))},
-                         q.money(QStringLiteral("数量")).toString());
+        offline::tillRead(this, [&](Db& db) {
+            sizes = stock::sizesOf(db, sizeRule);
+            colours = stock::coloursOf(db, colourGroup);
+            stock.clear();
+            Query q(db);
+            q.setSql(QStringLiteral("select * from 库存尺码表 where 商品编码=:商品编码 and 库房名称=:库房名称"));
+            q.bind(QStringLiteral("商品编码"), articleId);
+            q.bind(QStringLiteral("库房名称"), warehouse);
+            q.open();
+            for (; !q.eof(); q.next())
+                stock.insert({q.str(QStringLiteral("商品尺码")), q.str(QStringLiteral("颜色"))},
+                             q.money(QStringLiteral("数量")).toString());
+        });
 
         StringGrid1->setColumnCount(int(sizes.size()) + 1);
         StringGrid1->setRowCount(int(colours.size()) + 1);

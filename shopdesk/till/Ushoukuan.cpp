@@ -1,5 +1,6 @@
 #include "Ushoukuan.h"
 
+#include "offlinetill.h"
 #include "tillwidgets.h"
 
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <Udm.h>
+#include <offlinestate.h>
 #include <ui.h>
 
 namespace sd::till {
@@ -142,7 +144,11 @@ void TFshoukuan_tishi::Button1Click()
         const Payment p = readBoxes();
         if (p.way == WayOfPayment::Split) {
             const Money change = p.change();  // refuses a total too large to hold
-            const QString refusal = splitRefusal(DM->ADOConnection1(), cardNumber, p);
+            // Offline the balance cannot be guarded: no stored value then.
+            const QString refusal =
+                offline::Controller::instance().isOffline() && !p.stored.isZero()
+                    ? sd::offline::serverNeeded(QStringLiteral("使用储值消费（余额无法核对）"))
+                    : offline::tillRead(this, [&](Db& db) { return splitRefusal(db, cardNumber, p); });
             if (!refusal.isEmpty()) {
                 ui::showMessage(refusal, this);
                 return;

@@ -10,6 +10,7 @@
 #include "Ushoukuan.h"
 #include "Ushuliang.h"
 #include "articlesearch.h"
+#include "offlinetill.h"
 #include "tillwidgets.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <appcontext.h>
 #include <grid.h>
 #include <inifile.h>
+#include <offlinestate.h>
 #include <settings.h>
 #include <unitcodes.h>
 #include <ui.h>
@@ -246,15 +248,17 @@ void TFxiaoshou_fukuan::FormShow()
     }, this);
     Edit1->setFocus();
     ui::guarded([&] {
-        Db& main = DM->ADOConnection1();
+        const DataTable guides =
+            offline::tillRead(this, [](Db& db) { return selectAll(db, QStringLiteral("select * from 导购员")); });
+        const DataTable w = offline::tillRead(this, [](Db& db) {
+            return selectAll(db, QStringLiteral("select * from 库房名称 where 所属分店=:所属分店"),
+                             {{QStringLiteral("所属分店"), AppContext.OperatorBranch}});
+        });
         ComboBox1->clear();
-        const DataTable guides = selectAll(main, QStringLiteral("select * from 导购员"));
         for (int r = 0; r < guides.size(); ++r) ComboBox1->addItem(guides.value(r, QStringLiteral("姓名")).toString());
         ComboBox1->setCurrentIndex(-1);
         ComboBox1->setEditText(QString());
         ComboBox2->clear();
-        const DataTable w = selectAll(main, QStringLiteral("select * from 库房名称 where 所属分店=:所属分店"),
-                                      {{QStringLiteral("所属分店"), AppContext.OperatorBranch}});
         for (int r = 0; r < w.size(); ++r) ComboBox2->addItem(w.value(r, QStringLiteral("库房名称")).toString());
         if (ComboBox2->count() > 0) ComboBox2->setCurrentIndex(0);
     }, this);
@@ -374,7 +378,8 @@ void TFxiaoshou_fukuan::Edit1Change()
     // A failing search (a lost connection) is shown once, not at every
     // keystroke; the next search that works shows it again if it recurs.
     try {
-        searchModel_->search(DM->ADOConnection1(), Edit1->text().trimmed());
+        const QString text = Edit1->text().trimmed();
+        offline::tillRead(this, [&](Db& db) { searchModel_->search(db, text); });
         searchFailed_ = false;
         if (searchModel_->rowCount() > 0) DBGridEh2->show();
     } catch (...) {
@@ -387,14 +392,19 @@ void TFxiaoshou_fukuan::Edit1Enter()
     ui::guarded([&] {
         const QString text = Edit1->text().trimmed();
         if (text.isEmpty()) {
-            searchModel_->listAll(DM->ADOConnection1());
+            offline::tillRead(this, [&](Db& db) { searchModel_->listAll(db); });
             DBGridEh2->show();
             return;
         }
         // A unit bar code names article, size and colour: no pick.
-        if (const auto unit = unitcodes::find(DM->ADOConnection1(), text)) {
-            if (const Article a = articleById(DM->ADOConnection1(), unit->unit.article); a.id != 0) {
-                addArticle(a, unit->unit.size, unit->unit.colour);
+        const auto scanned = offline::tillRead(this, [&](Db& db) {
+            std::optional<std::pair<Article, unitcodes::UnitCode>> found;
+            if (const auto unit = unitcodes::find(db, text)) found.emplace(articleById(db, unit->unit.article), *unit);
+            return found;
+        });
+        if (scanned) {
+            if (const auto& [a, unit] = *scanned; a.id != 0) {
+                addArticle(a, unit.unit.size, unit.unit.colour);
                 return;
             }
         }
@@ -405,7 +415,8 @@ void TFxiaoshou_fukuan::Edit1Enter()
         const QModelIndex current = DBGridEh2->currentIndex();
         Article a;
         if (current.isValid()) a = searchModel_->articleAt(current.row());
-        else if (a = articleByNumber(DM->ADOConnection1(), text); a.id == 0) a = searchModel_->articleAt(0);
+        else if (a = offline::tillRead(this, [&](Db& db) { return articleByNumber(db, text); }); a.id == 0)
+            a = searchModel_->articleAt(0);
         addArticle(a);
     }, this);
 }
@@ -523,7 +534,8 @@ void TFxiaoshou_fukuan::MemberSearch()
 void TFxiaoshou_fukuan::Edit3Enter()
 {
     ui::guarded([&] {
-        const DataTable found = membersForCard(DM->ADOConnection1(), Edit3->text());
+        const QString card = Edit3->text();
+        const DataTable found = offline::tillRead(this, [&](Db& db) { return membersForCard(db, card); });
         if (found.size() == 1) {
             Edit4->setText(found.value(0, QStringLiteral("客户姓名")).toString());
             Edit5->setText(Money::fromVariant(found.value(0, QStringLiteral("积分"))).toString());
@@ -539,10 +551,10 @@ void TFxiaoshou_fukuan::Edit3Enter()
 void TFxiaoshou_fukuan::Button3Click()
 {
     ui::guarded([&] {
-        Db& main = DM->ADOConnection1();
         const QString card = Edit3->text();
         if (!card.isEmpty()) {
-            const QString refusal = cardCountMessage(membersForCard(main, card).size());
+            const QString refusal =
+                cardCountMessage(offline::tillRead(this, [&](Db& db) { return membersForCard(db, card); }).size());
             if (!refusal.isEmpty()) {
                 ui::showMessage(refusal, this);
                 return;
@@ -574,12 +586,36 @@ void TFxiaoshou_fukuan::Button3Click()
         s.pointsDivisor = AppContext.PointsDivisor;
         s.fractionalPoints = AppContext.FractionalPoints;
         s.payment = FShoukuan_tishi->payment();
+        const QDateTime now = QDateTime::currentDateTime();
+        offline::Controller& link = offline::Controller::instance();
+        // Network mode: the id that lets a sale whose answer never came be
+        // sent again from the outbox without posting it twice.
+        if (link.active()) s.saleId = offline::newSaleId();
         QString number;
-        try {
-            number = postSale(main, lines, s, QDateTime::currentDateTime());
-        } catch (...) {
-            ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
-            return;
+        const bool wasOffline = link.isOffline();
+        if (!wasOffline) {
+            try {
+                number = postSale(DM->ADOConnection1(), lines, s, now);
+            } catch (...) {
+                if (!link.goOfflineOn(std::current_exception(), this)) {
+                    ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
+                    return;
+                }
+            }
+        }
+        if (link.isOffline() && number.isEmpty()) {
+            // A sale whose posting lost the server goes to the outbox as it
+            // is: its id finds it on the server if the commit got through.
+            if (wasOffline && !s.payment.stored.isZero()) {
+                ui::showMessage(sd::offline::serverNeeded(QStringLiteral("使用储值消费（余额无法核对）")), this);
+                return;
+            }
+            try {
+                number = link.storeSale(lines, s, now);
+            } catch (...) {
+                ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
+                return;
+            }
         }
         finishSale(s, number, quantity);
     }, this);
@@ -592,8 +628,9 @@ void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money q
         // The sale is stored: whatever happens while printing, the ticket is
         // emptied below so that it cannot be posted a second time.
         try {
-            ReceiptData data{receiptVariables(DM->ADOConnection1(), s, number, quantity, Edit4->text(),
-                                              QDateTime::currentDateTime()),
+            ReceiptData data{offline::tillRead(this, [&](Db& db) {
+                                 return receiptVariables(db, s, number, quantity, Edit4->text(), QDateTime::currentDateTime());
+                             }),
                              ticket().table()};
             receipt_.print(this, data, cb2->isChecked());
         } catch (...) {
@@ -603,7 +640,7 @@ void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money q
     for (QLineEdit* e : {Edit3, Edit4, Edit5, Edit6, Edit7}) e->clear();
     Edit1->setFocus();
     ClearTicket();
-    if (FMain) FMain->shuaxinmain();
+    if (FMain && !offline::Controller::instance().isOffline()) FMain->shuaxinmain();
 }
 
 // ---- keys -------------------------------------------------------------------

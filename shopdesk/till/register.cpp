@@ -1,8 +1,12 @@
 #include "Ujingying_fenxi.h"
+#include "Ulixian_xiaoshou.h"
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
 #include "Uxiaoshou_tuihuo.h"
 
+#include "offlinetill.h"
+
+#include <offlinestate.h>
 #include <winregistry.h>
 
 namespace sd {
@@ -13,6 +17,8 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFxiaoshou_chaxun"), [](QWidget* p) { return new till::TFxiaoshou_chaxun(p); });
     windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
     windows::add(QStringLiteral("TFjingying_fenxi"), [](QWidget* p) { return new till::TFjingying_fenxi(p); });
+    windows::add(QStringLiteral("TFlixian_xiaoshou"), [](QWidget* p) { return new till::TFlixian_xiaoshou(p); });
+    offline::atLogin = till::offline::startAtLogin;
 }
 
 }  // namespace sd

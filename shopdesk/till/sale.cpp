@@ -132,8 +132,24 @@ const QString HeaderSql = QStringLiteral(
     ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
     ":获取积分,:销售类型,:导购员)");
 
+// The header statement; a sale with an id also writes 销售标识 and 临时单号.
+QString headerSql(const Sale& s)
+{
+    if (s.saleId.isEmpty()) return HeaderSql;
+    // The two columns last in the column list, their values last in the values.
+    QString sql = HeaderSql;
+    sql.insert(sql.lastIndexOf(u')'), QStringLiteral(",:销售标识,:临时单号"));
+    sql.insert(sql.indexOf(QStringLiteral(") values (")), QStringLiteral(",销售标识,临时单号"));
+    return sql;
+}
+
 void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& time)
 {
+    if (!s.saleId.isEmpty()) {
+        q.bind(QStringLiteral("销售标识"), s.saleId);
+        if (s.provisionalNumber.isEmpty()) q.bindNull(QStringLiteral("临时单号"));
+        else q.bind(QStringLiteral("临时单号"), s.provisionalNumber);
+    }
     const Payment& p = s.payment;
     const bool split = p.way == WayOfPayment::Split;
     q.bind(QStringLiteral("销售辅助单号"), body);
@@ -216,7 +232,7 @@ void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const
     const bool together = main.isPostgres() && !lines.isEmpty();
     if (!together) {
         Query q(main);
-        q.setSql(HeaderSql);
+        q.setSql(headerSql(s));
         bindHeader(q, s, body, time);
         q.exec();
     }
@@ -224,7 +240,7 @@ void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const
         const qsizetype n = std::min(LinesPerStatement, lines.size() - from);
         Query q(main);
         if (together && from == 0) {
-            q.setSql(QStringLiteral("with 总表 as (") + HeaderSql + QStringLiteral(") ") + detailSql(n));
+            q.setSql(QStringLiteral("with 总表 as (") + headerSql(s) + QStringLiteral(") ") + detailSql(n));
             bindHeader(q, s, body, time);
         } else {
             q.setSql(detailSql(n));

@@ -67,6 +67,11 @@ struct Sale {
     Money pointsDivisor = Money(1);
     bool fractionalPoints = false;
     Payment payment;     // its amount due is the till total (Label27)
+    // Network mode: the id that posts the sale exactly once (销售标识, unique
+    // on the server) and, for a sale made offline, its provisional number
+    // (临时单号). Both empty in the standalone mode.
+    QString saleId;
+    QString provisionalNumber;
     Money total() const { return payment.due; }
 };
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <barrier>
 #include <cstdlib>
 #include <mutex>
@@ -188,6 +189,41 @@ QVariant Shop::scalar(const QString& sql, const QVariantMap& params)
     const DataTable t = selectAll(main(), sql, params);
     if (t.rows.isEmpty() || t.columns.isEmpty()) return {};
     return t.rows[0][0];
+}
+
+// ---- a cluster of the test's own ---------------------------------------------
+
+PgCluster::PgCluster()
+{
+    QTemporaryDir parent(QDir::tempPath() + QStringLiteral("/sd-pgcluster-XXXXXX"));
+    parent.setAutoRemove(false);
+    dir_ = parent.path();
+    QString out;
+    if (!run(QStringLiteral("start"), &out)) return;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString assignment = line.trimmed().remove(QStringLiteral("export "));
+        const qsizetype eq = assignment.indexOf(u'=');
+        if (eq > 0) qputenv(assignment.left(eq).toUtf8().constData(), assignment.mid(eq + 1).toUtf8());
+    }
+    qputenv("SHOPDESK_TEST_ENGINE", "pg");
+    ok_ = pgConfigured();
+}
+
+PgCluster::~PgCluster() { run(QStringLiteral("stop")); }
+
+void PgCluster::halt() { QVERIFY(run(QStringLiteral("halt"))); }
+void PgCluster::resume() { QVERIFY(run(QStringLiteral("resume"))); }
+
+bool PgCluster::run(const QString& command, QString* out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), {env("SHOPDESK_SOURCE_DIR") +
+                                         QStringLiteral("/scripts/pg-test-server.sh"),
+                                     command, dir_});
+    if (!p.waitForFinished(120000)) return false;
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace sd::test

@@ -57,6 +57,26 @@ private:
     std::unique_ptr<TDM> dm_;
 };
 
+// A PostgreSQL cluster of the test's own (scripts/pg-test-server.sh), which
+// the test can stop and start again: a server that goes away and comes back.
+// While it lives, this process's test variables point at it (and the engine
+// is "pg"), so Shop and pgServer() use it. ok() is false when it could not start.
+class PgCluster {
+public:
+    PgCluster();
+    ~PgCluster();
+    PgCluster(const PgCluster&) = delete;
+    PgCluster& operator=(const PgCluster&) = delete;
+    bool ok() const { return ok_; }
+    void halt();    // the server stops at once; its clients lose their connections
+    void resume();  // the same cluster, on the same port
+
+private:
+    bool run(const QString& command, QString* out = nullptr);
+    QString dir_;
+    bool ok_ = false;
+};
+
 // Replaces a box's text by typing, as a user does (Chinese text as the
 // input method hands it over).
 void typeInto(QLineEdit* box, const QString& text);
