@@ -55,6 +55,9 @@ inline const QString UnitCodeUpgradeVersion = QStringLiteral("201209170002");
 // unique index / create index if not exists), generated from the same
 // description as ddl().
 QStringList upgradeTables(DbKind kind, const QString& version);
+// Whether a main table came with a later version (an older database lacks it
+// until its next start).
+bool addedLater(const QString& table);
 // Every later version's statements for buding.db's 命令表, oldest first.
 struct Upgrade {
     QString version;
