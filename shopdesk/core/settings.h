@@ -9,7 +9,8 @@
 //   [钱箱接口]      DrawerPort        cash-drawer device, empty = no drawer
 //   [积分金额]      PointsDivisor     money per point, default 1, never 0
 //   [小数积分]      FractionalPoints  "是" keeps fractions of points, default "否"
-//   [初始化密码]    InitPassword      data-initialisation password, default 510468
+//   [初始化密码]    InitPassword      data-initialisation password, default 510468;
+//                                     an empty one lets no initialisation through
 //   [下载地址] [升级内容地址] [网站链接]  the main window's web addresses
 //   [条码前缀]      UnitCodePrefix    first two digits of generated unit bar codes, 20-29
 #include <QString>
@@ -64,7 +65,12 @@ inline constexpr SzSetting HangTagTemplate{"吊牌模板", "吊牌40x60"};
 inline constexpr SzSetting HangTagPrinter{"吊牌打印机", ""};
 
 QString read(const SzSetting& s);
-void write(const SzSetting& s, const QString& value);  // throws IniError
+// Throws IniError. Once sz.ini holds the initialisation password, every write
+// leaves it readable and writable by its owner only.
+void write(const SzSetting& s, const QString& value);
+// Closes an sz.ini that holds the initialisation password (put there by hand)
+// to everybody but its owner. Called with every login.
+void protectSecrets();
 
 // Parses a money-per-point text; nullopt for anything not a positive number.
 std::optional<Money> parsePointsDivisor(const QString& text);
