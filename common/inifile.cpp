@@ -159,6 +159,45 @@ IniFile::Content IniFile::load() const
 
 IniFile::Encoding IniFile::encoding() const { return load().encoding; }
 
+bool IniFile::isText(const QByteArray& bytes, Encoding e)
+{
+    QString text;
+    switch (e) {
+    case Encoding::Gbk: {
+        QStringDecoder dec("GBK");
+        if (!dec.isValid()) return !bytes.contains('\0');
+        text = dec.decode(bytes);
+        if (dec.hasError()) return false;
+        break;
+    }
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom: text = decode(bytes, e); break;  // detect() has checked it
+    case Encoding::Utf16LeBom:
+    case Encoding::Utf16BeBom: {
+        QStringDecoder dec(e == Encoding::Utf16LeBom ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = dec.decode(bytes.mid(2));
+        if (dec.hasError() || bytes.size() % 2 != 0) return false;
+        break;
+    }
+    }
+    // Decoders replace what they cannot read by U+FFFD (or by the control
+    // character SUB), whether or not they report an error.
+    for (const QChar c : std::as_const(text)) {
+        if (c == QChar::ReplacementCharacter) return false;
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    }
+    return true;
+}
+
+void IniFile::requireText() const
+{
+    const QByteArray data = readSettingsFile(path_);
+    if (!isText(data, detect(data)))
+        throw IniError(QStringLiteral("设置文件“%1”无法读取：它不是文本（可能是用 UTF-16 保存却没有字节顺序标记，"
+                                      "或者文件已损坏）。请用记事本以 ANSI 或 UTF-8 编码重新保存它，或把它删除后重新设置。")
+                           .arg(QFileInfo(path_).absoluteFilePath()));
+}
+
 bool IniFile::canStore(const QString& text) const { return encoding() != Encoding::Gbk || fitsGbk(text); }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const

@@ -54,6 +54,13 @@ public:
 
     // The encoding of the file as it is on disk (Gbk when it is missing).
     Encoding encoding() const;
+    // Throws IniError naming the file when it is there but is no text in any
+    // of the encodings above (UTF-16 without a byte-order mark, a binary
+    // file): what it says cannot be known. A missing file is fine.
+    void requireText() const;
+    // Whether bytes decode without error in an encoding and hold no control
+    // characters but tabs and line ends, nor replacement characters.
+    static bool isText(const QByteArray& bytes, Encoding e);
     // Whether text survives being written in this file's encoding.
     bool canStore(const QString& text) const;
 

@@ -16,9 +16,19 @@ const QString Wait = QStringLiteral("语句超时");
 
 KfIni::KfIni(const QString& path) : ini_(path, IniFile::Access::OwnerOnly) {}
 
-QString KfIni::read(const QString& section) const { return ini_.readString(section, Key, QStringLiteral("default")); }
+// A kf.ini that cannot be read as text is refused, never taken as empty: the
+// standalone mode of a network workstation would sell into a stray data.db.
+QString KfIni::read(const QString& section) const
+{
+    ini_.requireText();
+    return ini_.readString(section, Key, QStringLiteral("default"));
+}
 
-void KfIni::write(const QString& section, const QString& value) { ini_.writeString(section, Key, value); }
+void KfIni::write(const QString& section, const QString& value)
+{
+    ini_.requireText();
+    ini_.writeString(section, Key, value);
+}
 
 QString KfIni::runMode() const
 {

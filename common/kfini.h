@@ -8,6 +8,9 @@
 // owner-only permission is what protects it, so kf.ini is always written
 // readable and writable by its owner alone.
 //
+// A kf.ini that is there but no text (IniFile::requireText) makes every read
+// and write throw IniError naming it.
+//
 //   [运行模式]  "单机版" or "网络版" (exactly); anything else is standalone
 //   [服务器]    PostgreSQL server, "host" or "host:port"
 //   [数据库名]  database name

@@ -122,20 +122,23 @@ void Db::applySessionSettings()
                                "where current_setting('server_version_num')::int >= 120000"));
     } else {
         execRaw(QStringLiteral("pragma busy_timeout = %1").arg(ms));
+        if (readOnly_) return;
         execRaw(QStringLiteral("pragma journal_mode=WAL"));
         execRaw(QStringLiteral("pragma synchronous=FULL"));
         execRaw(QStringLiteral("pragma cache_size=-65536"));
     }
 }
 
-void Db::openSqliteFile(const QString& file)
+void Db::openSqliteFile(const QString& file, bool readOnly)
 {
     close();
     name_ = nextConnectionName();
     file_ = file;
     kind_ = DbKind::Access;
+    readOnly_ = readOnly;
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(file);
+    if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) {
         const DbError e = failure(db_.lastError(), file);
         close();
@@ -151,12 +154,22 @@ void Db::openSqlite(const QString& file)
 
 void Db::openExistingSqlite(const QString& file, const QStringList& requiredTables)
 {
+    openCheckedSqlite(file, requiredTables, false);
+}
+
+void Db::openSqliteReadOnly(const QString& file, const QStringList& requiredTables)
+{
+    openCheckedSqlite(file, requiredTables, true);
+}
+
+void Db::openCheckedSqlite(const QString& file, const QStringList& requiredTables, bool readOnly)
+{
     const QString shown = QFileInfo(file).absoluteFilePath();
     if (!QFile::exists(file)) throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown));
     // Look before writing anything: a file that is no database, or another
     // program's, must not be turned into one of ours.
     try {
-        openSqliteFile(file);
+        openSqliteFile(file, readOnly);
         QSet<QString> tables;
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'")))

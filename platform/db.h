@@ -78,6 +78,9 @@ public:
     // Opens a SQLite file only if it exists and is a database holding every
     // table named; throws otherwise (nothing is written to the file then).
     void openExistingSqlite(const QString& file, const QStringList& requiredTables = {});
+    // The same, read-only: nothing is ever written to the file, not even a
+    // journal mode (buding.db, which the program only reads).
+    void openSqliteReadOnly(const QString& file, const QStringList& requiredTables = {});
     void openPostgres(const PgParams& p);
     void close();
 
@@ -138,7 +141,8 @@ public:
     bool hasTable(const QString& name);
 
 private:
-    void openSqliteFile(const QString& file);
+    void openSqliteFile(const QString& file, bool readOnly = false);
+    void openCheckedSqlite(const QString& file, const QStringList& requiredTables, bool readOnly);
     void applySessionSettings();
     void reconnect();
     void beginOutermost();
@@ -147,6 +151,7 @@ private:
     QSqlDatabase db_;
     QString name_, file_;
     DbKind kind_ = DbKind::Access;
+    bool readOnly_ = false;
     int txDepth_ = 0;
     int waitLimit_ = 0;  // 0: the default
     bool broken_ = false;  // the connection was found dead

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QMessageBox>
 #include <QPointer>
@@ -121,6 +125,38 @@ void openWithDesktop(const QString& path)
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         showMessage(QStringLiteral("文件已保存为 %1，但没有找到打开它的程序。").arg(path));
+}
+
+QString exportFolder()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) docs = QDir::homePath();
+    const QString dir = QDir(docs).filePath(QStringLiteral("shopdesk"));
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& name, const QString& filter,
+                     const QString& folder)
+{
+    QFileDialog dlg(parent, caption);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    // Replacing a file is asked below, through the message boxes of this unit.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilter(filter);
+    const QString suffix = QFileInfo(name).suffix();
+    if (!suffix.isEmpty()) dlg.setDefaultSuffix(suffix);
+    dlg.setDirectory(folder.isEmpty() ? exportFolder() : folder);
+    dlg.selectFile(name);
+    if (execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    const QString path = dlg.selectedFiles().first();
+    if (QFileInfo::exists(path)
+        && messageBox(QStringLiteral("%1 已存在，要替换它吗？").arg(path), applicationTitle(), Buttons::YesNo,
+                      Kind::Question, parent) != Answer::Yes)
+        return {};
+    return path;
 }
 
 Script::Script() { g_script = this; }

@@ -44,6 +44,17 @@ int execModal(QDialog* dialog);
 // Under a test script the path is only noted in Script::openedFiles.
 void openWithDesktop(const QString& path);
 
+// Asks where to save a file written for the user (an export): a save dialog
+// (a QFileDialog through execModal, so that tests drive it with onDialog)
+// opened in `folder`, by default exportFolder(), suggesting `name`. A chosen
+// file that exists is replaced only after a question. Returns the path, empty
+// when cancelled.
+QString saveFileName(QWidget* parent, const QString& caption, const QString& name, const QString& filter,
+                     const QString& folder = QString());
+// The folder exports go to unless the user chooses another: "shopdesk" in the
+// user's documents, made readable by its owner only when it is created.
+QString exportFolder();
+
 // Runs a handler body; a DbError, MoneyError, IniError or other exception that
 // escapes it is shown by the default error display. Returns false then.
 bool guarded(const std::function<void()>& body, QWidget* parent = nullptr);

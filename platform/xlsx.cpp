@@ -3,6 +3,9 @@
 #include "money.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace sd::xlsx {
@@ -25,6 +28,12 @@ void writeSheet(const QString& path, const QStringList& headings, const QList<QL
                 const QString& sheetName)
 {
     const QByteArray file = QFile::encodeName(path);
+    // The sheet holds the shop's data: readable by its owner only, before
+    // the first byte is written (the writer keeps the permissions it finds).
+    if (const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
     options.tmpdir = nullptr;

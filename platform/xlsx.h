@@ -18,8 +18,9 @@ public:
 // One worksheet: a heading row, then the rows. A cell that is a QString is
 // written as text as it stands (long digit strings such as bar codes and
 // document numbers stay text); sd::Money, integers and doubles are written as
-// numbers; a null QVariant leaves the cell empty. Throws XlsxError with a
-// message naming the file when it cannot be written.
+// numbers; a null QVariant leaves the cell empty. The file is readable by its
+// owner only. Throws XlsxError with a message naming the file when it cannot
+// be written.
 void writeSheet(const QString& path, const QStringList& headings, const QList<QList<QVariant>>& rows,
                 const QString& sheetName = QStringLiteral("Sheet1"));
 

@@ -21,19 +21,21 @@ void restrictToOwner(const QString& file)
 // Nobody else may put files into the installation: a replaced buding.db
 // would run its statements at the next start. A folder made here is
 // writable by its owner only, whatever the umask; an existing folder that
-// anybody may write to is refused rather than changed (it may be shared,
-// like /tmp).
+// its group or anybody may write to is refused rather than changed (it may
+// be shared, like /tmp).
 void closeFolderToOthers(const QString& dir, bool created)
 {
     const QFileDevice::Permissions p = QFile::permissions(dir);
+    const QFileDevice::Permissions others = QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (created) {
-        const QFileDevice::Permissions closed = p & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        const QFileDevice::Permissions closed = p & ~others;
         if (closed == p || QFile::setPermissions(dir, closed)) return;
-    } else if (!(p & QFileDevice::WriteOther)) {
+    } else if (!(p & others)) {
         return;
     }
-    throw InstallError(QStringLiteral("文件夹 %1 所有人都可以写入，别人可以替换其中的数据库。"
-                                      "请换一个只有本人可以写入的文件夹。没有做任何改动。").arg(dir));
+    throw InstallError(QStringLiteral("文件夹 %1 %2都可以写入，别人可以替换其中的数据库。"
+                                      "请换一个只有本人可以写入的文件夹。没有做任何改动。")
+                           .arg(dir, p & QFileDevice::WriteOther ? QStringLiteral("所有人") : QStringLiteral("同组的用户")));
 }
 
 QString readResource(const QString& name)
@@ -100,6 +102,8 @@ void createPatchDatabase(const QString& file)
             }
         }
     }
+    // One self-contained file: the program opens it read-only.
+    db.execRaw(QStringLiteral("pragma journal_mode=delete"));
 }
 
 void createScratchDatabase(const QString& file)

@@ -4,7 +4,25 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
+#include <optional>
+
+namespace {
+
+// The first line of a file ("-": the standard input), without its line end.
+std::optional<QString> firstLine(const QString& file)
+{
+    QFile f;
+    const bool open = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                 : (f.setFileName(file), f.open(QIODevice::ReadOnly));
+    if (!open) return std::nullopt;
+    QByteArray line = f.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,7 +35,8 @@ int main(int argc, char** argv)
         "scratch tables, kf.ini, sz.ini, the shipped skin and receipt templates, and the operator\n"
         "\"admin\" with the password given. It refuses to touch a folder or database that already holds\n"
         "an installation. The PostgreSQL password is read from the environment variable PGPASSWORD,\n"
-        "the admin password from --admin-password or SHOPDESK_ADMIN_PASSWORD."));
+        "the admin password from --admin-password-file (its first line; \"-\" reads it from the standard\n"
+        "input), SHOPDESK_ADMIN_PASSWORD or --admin-password (which other users see in the process list)."));
     p.addHelpOption();
     p.addOption({QStringLiteral("dir"), QStringLiteral("Installation folder."), QStringLiteral("folder")});
     p.addOption({QStringLiteral("pg"), QStringLiteral("Network mode: PostgreSQL server as host or host:port."),
@@ -26,6 +45,10 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user")});
     p.addOption({QStringLiteral("admin-password"), QStringLiteral("First password of the operator admin."),
                  QStringLiteral("password")});
+    p.addOption({QStringLiteral("admin-password-file"),
+                 QStringLiteral("File whose first line is the first password of the operator admin; \"-\" for the "
+                                "standard input."),
+                 QStringLiteral("file")});
     p.addOption({QStringLiteral("demo"), QStringLiteral("Fill in the demo shop.")});
     p.addOption({QStringLiteral("restore"), QStringLiteral("Restores a backup of data.db into the installation in --dir, keeping "
                                                        "the current data.db beside it."), QStringLiteral("file")});
@@ -53,8 +76,17 @@ int main(int argc, char** argv)
     }
     sd::install::Options o;
     o.dir = p.value(QStringLiteral("dir"));
-    o.adminPassword = p.isSet(QStringLiteral("admin-password")) ? p.value(QStringLiteral("admin-password"))
-                                                                : qEnvironmentVariable("SHOPDESK_ADMIN_PASSWORD");
+    if (p.isSet(QStringLiteral("admin-password-file"))) {
+        const std::optional<QString> line = firstLine(p.value(QStringLiteral("admin-password-file")));
+        if (!line) {
+            err << "shopdesk-setup: cannot read " << p.value(QStringLiteral("admin-password-file")) << "\n";
+            return 2;
+        }
+        o.adminPassword = *line;
+    } else {
+        o.adminPassword = p.isSet(QStringLiteral("admin-password")) ? p.value(QStringLiteral("admin-password"))
+                                                                    : qEnvironmentVariable("SHOPDESK_ADMIN_PASSWORD");
+    }
     o.demo = p.isSet(QStringLiteral("demo"));
     if (o.dir.isEmpty() || o.adminPassword.isEmpty()) {
         err << "shopdesk-setup: --dir and an admin password are required (see --help)\n";

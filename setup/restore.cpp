@@ -13,29 +13,39 @@ namespace sd::install {
 
 namespace {
 
-// Tables every main database of the shop has had since its first version.
-const char* const ShopTables[] = {"版本号", "登陆", "商品列表", "库存总表", "库存尺码表", "零售会员", "销售总表", "销售明细表"};
+// Copies a file's bytes into `target` (a file made for it), keeping nothing
+// of what target held.
+void copyInto(const QString& source, const QString& target)
+{
+    QFile in(source), out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw InstallError(QStringLiteral("无法保留原来的 %1").arg(source));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) throw InstallError(QStringLiteral("无法读取 %1").arg(source));
+        if (out.write(chunk) != chunk.size()) throw InstallError(QStringLiteral("无法写入 %1").arg(target));
+    }
+    if (!out.flush()) throw InstallError(QStringLiteral("无法写入 %1").arg(target));
+}
 
 }  // namespace
 
 QString backupRefusal(const QString& file)
 {
+    if (QFileInfo(file).isSymLink())
+        return QStringLiteral("%1 是符号链接：请直接指定备份文件本身").arg(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("无法读取 %1：%2").arg(file, f.errorString());
     if (f.read(16) != QByteArray("SQLite format 3", 16)) return QStringLiteral("%1 不是 SQLite 数据库文件").arg(file);
     f.close();
     if (const QString bad = backup::integrityProblem(file); !bad.isEmpty())
         return QStringLiteral("%1 已损坏（完整性检查未通过）：%2").arg(file, bad);
-    QStringList tables, missing;
     try {
-        tables = backup::tableNames(file);
+        if (const QString why = backup::schemaMismatch(file); !why.isEmpty())
+            return QStringLiteral("%1 不是本系统的数据备份（%2）").arg(file, why);
     } catch (const backup::BackupError& e) {
         return e.text;
     }
-    for (const char* t : ShopTables)
-        if (!tables.contains(QString::fromUtf8(t))) missing << QString::fromUtf8(t);
-    if (!missing.isEmpty())
-        return QStringLiteral("%1 不是本系统的数据备份（缺少表：%2）").arg(file, missing.join(QStringLiteral("、")));
     return {};
 }
 
@@ -49,21 +59,28 @@ QString restore(const QString& file, const QString& dir)
     if (const QString why = backupRefusal(file); !why.isEmpty()) throw InstallError(why);
 
     const QString data = d.filePath(QStringLiteral("data.db"));
+    if (QFileInfo(data).isSymLink())
+        throw InstallError(QStringLiteral("%1 是符号链接，恢复会写到别处的文件里。没有做任何改动。").arg(data));
     if (QFileInfo(data).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
         throw InstallError(QStringLiteral("备份文件就是当前的 data.db"));
     QString kept;
     try {
         if (QFile::exists(data)) {
-            kept = d.filePath(QStringLiteral("data-恢复前-%1.db")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
             if (backup::integrityProblem(data).isEmpty()) {
-                backup::writeCheckedCopy(data, kept);
+                kept = backup::runKept(backup::Source{false, data, {}}, dir, QStringLiteral("data-恢复前-"));
             } else {
                 // A damaged database (the usual reason to restore) is kept as
                 // it is, file by file, and replaced whole.
-                for (const QString suffix : {QString(), QStringLiteral("-wal")}) {
-                    if (QFile::exists(data + suffix) && !QFile::copy(data + suffix, kept + suffix))
-                        throw InstallError(QStringLiteral("无法保留原来的 %1").arg(data + suffix));
+                kept = backup::reserveFile(dir, QStringLiteral("data-恢复前-")
+                                                    + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                                           QStringLiteral(".db"));
+                try {
+                    copyInto(data, kept);
+                    if (QFile::exists(data + QStringLiteral("-wal")) && !QFile::copy(data + QStringLiteral("-wal"), kept + QStringLiteral("-wal")))
+                        throw InstallError(QStringLiteral("无法保留原来的 %1-wal").arg(data));
+                } catch (...) {
+                    QFile::remove(kept);
+                    throw;
                 }
                 for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
                     QFile::remove(data + suffix);

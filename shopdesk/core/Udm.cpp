@@ -18,6 +18,8 @@ TDM* DM = nullptr;
 namespace {
 // A data.db without these is not this system's database.
 const QStringList MainTablesRequired = {QStringLiteral("登陆"), QStringLiteral("商品列表")};
+// Nor a buding.db without this.
+const QStringList PatchTablesRequired = {QStringLiteral("命令表")};
 }  // namespace
 
 TDM::TDM() : main_(std::make_unique<Db>())
@@ -43,7 +45,8 @@ Db& TDM::ADObuding()
 {
     if (!patch_) {
         auto db = std::make_unique<Db>();
-        db->openExistingSqlite(patchFile_);
+        // Only read: a zero-length or foreign file is never turned into a database.
+        db->openSqliteReadOnly(patchFile_, PatchTablesRequired);
         patch_ = std::move(db);
     }
     return *patch_;
@@ -104,6 +107,19 @@ bool TDM::create()
         // kf.ini cannot be used: starting in the standalone mode instead
         // could run a network workstation on a stray local data.db.
         ui::showError(e.text);
+        return false;
+    }
+    try {
+        ADObuding();
+    } catch (const DbError& e) {
+        // A buding.db that is there but cannot be read ends the start: which
+        // upgrade the database needs cannot be known. A missing one is told,
+        // and the shop works on as the database is.
+        if (!QFile::exists(patchFile_)) {
+            ui::showError(e.text);
+            return true;
+        }
+        ui::showError(e.text + QStringLiteral("\n程序没有启动。可以用 shopdesk-setup --upgrade --dir 安装文件夹 重新生成 buding.db。"));
         return false;
     }
     ui::guarded([this] { upgradeSchema(*main_, ADObuding(), kindName()); });

@@ -14,10 +14,33 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <applog.h>
 #include <db.h>
 #include <ui.h>
 
 namespace sd {
+
+namespace {
+
+// A password kept as plain text (from before hashing) becomes its hash at the
+// first login that proves it. The row is found by its key and the old value:
+// a password changed meanwhile elsewhere stays. A failure costs the login
+// nothing; the next login tries again.
+void replaceLegacyPassword(qint64 id, const QString& stored, const QString& typed)
+{
+    try {
+        Query u(DM->ADOConnection1());
+        u.setSql(QStringLiteral("update 登陆 set 密码=:new where id=:id and 密码=:old"));
+        u.bind(QStringLiteral("new"), password::hash(typed));
+        u.bind(QStringLiteral("id"), id);
+        u.bind(QStringLiteral("old"), stored);
+        u.exec();
+    } catch (const DbError& e) {
+        AppLog::write(QStringLiteral("明文密码没有换成散列值：") + e.text);
+    }
+}
+
+}  // namespace
 
 LoginResult checkLogin(const QString& name, const QString& password)
 {
@@ -30,10 +53,12 @@ LoginResult checkLogin(const QString& name, const QString& password)
         r.status = LoginResult::NoSuchUser;
         return r;
     }
-    if (!password::verify(password, q.str(QStringLiteral("密码")))) {
+    const QString stored = q.str(QStringLiteral("密码"));
+    if (!password::verify(password, stored)) {
         r.status = LoginResult::WrongPassword;
         return r;
     }
+    if (!password::isHash(stored)) replaceLegacyPassword(q.integer(QStringLiteral("id")), stored, password);
     r.status = LoginResult::Ok;
     r.branch = q.str(QStringLiteral("部门"));
     for (int i = 1; i <= 5; ++i) r.rights[i] = q.str(QStringLiteral("Right%1").arg(i));

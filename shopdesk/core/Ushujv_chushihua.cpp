@@ -3,6 +3,7 @@
 #include "Udm.h"
 #include "dialogrow.h"
 #include "appcontext.h"
+#include "backup.h"
 #include "settings.h"
 
 #include <QCheckBox>
@@ -38,6 +39,19 @@ void initialise(Db& db, const InitGroups& g)
     tx.commit();
 }
 
+QString initialiseAfterBackup(Db& db, const InitGroups& g)
+{
+    if (initStatements(g).isEmpty()) return {};
+    QString kept;
+    try {
+        kept = backup::runKept(backup::Source::of(db), backup::folder(), backup::InitialisationPrefix);
+    } catch (const backup::BackupError& e) {
+        throw backup::BackupError(QStringLiteral("初始化前的数据备份没有成功，没有初始化，数据都还在：%1").arg(e.text));
+    }
+    initialise(db, g);
+    return kept;
+}
+
 TFshujv_chushihua::TFshujv_chushihua(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFshujv_chushihua"));
@@ -67,14 +81,22 @@ void TFshujv_chushihua::Button1Click()
 {
     QString expected;
     if (!ui::guarded([&] { expected = settings::read(settings::InitPassword); }, this)) return;
+    // An empty password in sz.ini would let an empty box through.
+    if (expected.isEmpty()) {
+        ui::showMessage(QStringLiteral("sz.ini 中的初始化密码是空的，不能初始化。请先在 sz.ini 的 [初始化密码] 中设置密码。"), this);
+        return;
+    }
     if (Edit1->text() != expected) {
         ui::showMessage(QStringLiteral("初始化密码错误"), this);
         return;
     }
     if (!ui::confirm(QStringLiteral("确实要初始化吗？"), AppContext.ProgramTitle, this)) return;
     const InitGroups g{cb1->isChecked(), cb2->isChecked(), cb3->isChecked()};
-    if (ui::guarded([&] { initialise(DM->ADOConnection1(), g); }, this))
-        ui::showMessage(QStringLiteral("初始化完毕，请退出软件重新登录"), this);
+    QString kept;
+    if (!ui::guarded([&] { kept = initialiseAfterBackup(DM->ADOConnection1(), g); }, this)) return;
+    ui::showMessage(kept.isEmpty() ? QStringLiteral("初始化完毕，请退出软件重新登录")
+                                   : QStringLiteral("初始化完毕，请退出软件重新登录。\n初始化前的数据已备份到 %1").arg(kept),
+                    this);
 }
 
 }  // namespace sd

@@ -18,6 +18,11 @@ struct InitGroups {
 QStringList initStatements(const InitGroups& g);
 // Runs them in one transaction: either every chosen table is emptied or none.
 void initialise(Db& db, const InitGroups& g);
+// First a checked backup kept apart from the daily ones (backup::runKept,
+// 初始化前-yyyyMMdd-HHmmss in the backup folder), then initialise. Returns
+// the backup's file (empty when no group is chosen: nothing changes then).
+// A failed backup throws backup::BackupError and nothing is emptied.
+QString initialiseAfterBackup(Db& db, const InitGroups& g);
 
 class TFshujv_chushihua : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +16,15 @@
 #include <Udm.h>
 #include <algorithm>
 #include <applog.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <paths.h>
+#include <schema.h>
 #include <set>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace sd::backup {
 
@@ -46,10 +52,12 @@ public:
     sqlite3* handle() const { return db_; }
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
     // The first column of every row of a statement.
-    QStringList column(const char* sql)
+    QStringList column(const char* sql, const QString& param = QString())
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) throw BackupError(error());
+        const QByteArray bound = param.toUtf8();
+        if (!param.isNull()) sqlite3_bind_text(st, 1, bound.constData(), int(bound.size()), SQLITE_STATIC);
         QStringList out;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -229,6 +237,44 @@ QStringList tableNames(const QString& file)
     return c.column("select name from sqlite_master where type='table'");
 }
 
+QString schemaMismatch(const QString& file)
+{
+    Conn c(file, SQLITE_OPEN_READONLY);
+    QStringList missingTables, missingColumns;
+    for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+        // SQLite compares names without regard to ASCII case.
+        const QStringList have = c.column("select name from pragma_table_info(?1)", t.name);
+        if (have.isEmpty()) {
+            if (!schema::addedLater(t.name)) missingTables << t.name;
+            continue;
+        }
+        // Columns of later versions come with the next start, like their tables.
+        for (const schema::Column& col : t.columns)
+            if (col.since.isEmpty() && !have.contains(col.name, Qt::CaseInsensitive))
+                missingColumns << t.name + u'.' + col.name;
+    }
+    QStringList why;
+    if (!missingTables.isEmpty()) why << QStringLiteral("缺少表：") + missingTables.join(QStringLiteral("、"));
+    if (!missingColumns.isEmpty()) why << QStringLiteral("缺少列：") + missingColumns.join(QStringLiteral("、"));
+    return why.join(QStringLiteral("；"));
+}
+
+QString reserveFile(const QString& dir, const QString& stem, const QString& ext)
+{
+    for (int n = 1; n <= 1000; ++n) {
+        const QString path = QDir(dir).filePath(n == 1 ? stem + ext : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(ext));
+        if (QFileInfo::exists(path + QStringLiteral("-wal"))) continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw BackupError(QStringLiteral("无法创建 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    throw BackupError(QStringLiteral("%1 里以 %2 开头的文件太多，请先整理").arg(dir, stem));
+}
+
 void writeCheckedCopy(const QString& source, const QString& target)
 {
     const QString part = target + QStringLiteral(".part");
@@ -247,22 +293,52 @@ void writeCheckedCopy(const QString& source, const QString& target)
 
 QString pgDumpProgram() { return QStandardPaths::findExecutable(QStringLiteral("pg_dump")); }
 
-QString run(const Source& source, const QString& dir, const QDate& day)
+namespace {
+
+void makeFolder(const QString& dir)
 {
     if (!QDir().mkpath(dir)) throw BackupError(QStringLiteral("无法创建备份文件夹 ") + dir);
-    const QString target = QDir(dir).filePath(fileName(day, source.postgres));
-    if (source.postgres) {
-        const QString part = target + QStringLiteral(".part");
-        try {
-            dumpPostgres(source.pg, part);
-        } catch (...) {
-            QFile::remove(part);
-            throw;
-        }
-        renameOver(part, target);
-    } else {
+}
+
+// A checked copy beside `target`, renamed to it once checked.
+void writeCopy(const Source& source, const QString& target)
+{
+    if (!source.postgres) {
         writeCheckedCopy(source.file, target);
+        return;
     }
+    const QString part = target + QStringLiteral(".part");
+    try {
+        dumpPostgres(source.pg, part);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    renameOver(part, target);
+}
+
+}  // namespace
+
+QString runKept(const Source& source, const QString& dir, const QString& prefix)
+{
+    makeFolder(dir);
+    const QString target =
+        reserveFile(dir, prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                    source.postgres ? QStringLiteral(".dump") : QStringLiteral(".db"));
+    try {
+        writeCopy(source, target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    return target;
+}
+
+QString run(const Source& source, const QString& dir, const QDate& day)
+{
+    makeFolder(dir);
+    const QString target = QDir(dir).filePath(fileName(day, source.postgres));
+    writeCopy(source, target);
     QList<QDate> days;
     const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString& n : names)

@@ -78,9 +78,19 @@ void makeSelfContained(const QString& file);
 QString integrityProblem(const QString& file);
 // The tables of a SQLite database file, opened read-only. Throws BackupError.
 QStringList tableNames(const QString& file);
+// Why a SQLite file does not hold this system's main database: the tables of
+// the schema description (but those later versions add at start) each with
+// all its columns. Empty when it does. Throws BackupError.
+QString schemaMismatch(const QString& file);
 // copySqlite + makeSelfContained + integrityProblem into target + ".part",
 // renamed to `target` only when intact; owner-only. Throws BackupError.
 void writeCheckedCopy(const QString& source, const QString& target);
+
+// A new, empty, owner-only file `stem` + `ext` in `dir`, or `stem`-2 + `ext`,
+// `stem`-3 + `ext` … when that name is taken (also by a -wal file): it never
+// replaces a file, not even one another process makes at the same moment.
+// Throws BackupError.
+QString reserveFile(const QString& dir, const QString& stem, const QString& ext);
 
 // pg_dump's program, empty when it is not installed.
 QString pgDumpProgram();
@@ -88,6 +98,13 @@ QString pgDumpProgram();
 // One backup of `source` as the copy of `day` in `dir`, then the pruning.
 // Returns the file written. Throws BackupError.
 QString run(const Source& source, const QString& dir, const QDate& day);
+// A checked backup kept apart from the daily ones: `prefix` + the moment
+// (yyyyMMdd-HHmmss) + .db / .dump in `dir` (made when missing), a new file
+// beside any of that name (reserveFile). The pruning never takes it, and the
+// day's copy never replaces it. Returns the file written. Throws BackupError.
+QString runKept(const Source& source, const QString& dir, const QString& prefix);
+// Folder and prefix of the backup taken before a data initialisation.
+inline const QString InitialisationPrefix = QStringLiteral("初始化前-");
 
 // The main window's side: owned by the window, reports into its status bar.
 class Service : public QObject {

@@ -196,6 +196,8 @@ QString typeOf(ColKind k, DbKind kind)
 
 }  // namespace
 
+bool addedLater(const QString& table) { return laterTables().contains(table); }
+
 const QVector<Table>& tables(Database which)
 {
     static const QVector<Table> main = mainTables();

@@ -92,6 +92,9 @@ struct AddedColumn {
     QString column;
 };
 AddedColumn addedColumn(const QString& sql);
+// Whether a main table came with a later version (an older database lacks it
+// until its next start).
+bool addedLater(const QString& table);
 // Every later version's statements for buding.db's 命令表, oldest first.
 struct Upgrade {
     QString version;

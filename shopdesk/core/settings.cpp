@@ -3,6 +3,7 @@
 
 #include "appcontext.h"
 
+#include <QFile>
 #include <escpos.h>
 #include <paths.h>
 #include <report.h>
@@ -24,9 +25,33 @@ QString read(const SzSetting& s)
     return v == QLatin1String("default") ? QString::fromUtf8(s.def) : v;
 }
 
+namespace {
+
+bool isInitPassword(const SzSetting& s) { return qstrcmp(s.section, InitPassword.section) == 0; }
+
+// Whether sz.ini holds the initialisation password (then only its owner may read it).
+bool holdsSecret()
+{
+    const QString none = QStringLiteral("\x01");
+    return IniFile(szIniPath()).readString(QString::fromUtf8(InitPassword.section), QStringLiteral("类型"), none) != none;
+}
+
+}  // namespace
+
 void write(const SzSetting& s, const QString& value)
 {
-    IniFile(szIniPath()).writeString(QString::fromUtf8(s.section), QStringLiteral("类型"), value);
+    const bool secret = isInitPassword(s) || holdsSecret();
+    IniFile(szIniPath(), secret ? IniFile::Access::OwnerOnly : IniFile::Access::Shared)
+        .writeString(QString::fromUtf8(s.section), QStringLiteral("类型"), value);
+}
+
+void protectSecrets()
+{
+    const QString file = szIniPath();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                            | QFileDevice::WriteOther;
+    const QFileDevice::Permissions p = QFile::permissions(file);
+    if ((p & others) && holdsSecret()) QFile::setPermissions(file, p & ~others);
 }
 
 QString workstationName()
@@ -68,6 +93,7 @@ report::PrinterTarget receiptPrinter()
 
 void loadIntoAppContext()
 {
+    protectSecrets();
     AppContext.ReceiptStyle = read(ReceiptStyle);
     AppContext.PrintCopies = read(PrintCopies);
     AppContext.CompanyShortName = read(CompanyShortName);

@@ -9,7 +9,8 @@
 //   [钱箱接口]      DrawerPort        cash-drawer device, empty = no drawer
 //   [积分金额]      PointsDivisor     money per point, default 1, never 0
 //   [小数积分]      FractionalPoints  "是" keeps fractions of points, default "否"
-//   [初始化密码]    InitPassword      data-initialisation password, default 510468
+//   [初始化密码]    InitPassword      data-initialisation password, default 510468;
+//                                     an empty one lets no initialisation through
 //   [下载地址] [升级内容地址] [网站链接]  the main window's web addresses
 //   [条码前缀]      UnitCodePrefix    first two digits of generated unit bar codes, 20-29
 //   [工作站]        Workstation       this installation folder's workstation name, default the host name
@@ -68,7 +69,12 @@ inline constexpr SzSetting HangTagPrinter{"吊牌打印机", ""};
 inline constexpr SzSetting Workstation{"工作站", ""};
 
 QString read(const SzSetting& s);
-void write(const SzSetting& s, const QString& value);  // throws IniError
+// Throws IniError. Once sz.ini holds the initialisation password, every write
+// leaves it readable and writable by its owner only.
+void write(const SzSetting& s, const QString& value);
+// Closes an sz.ini that holds the initialisation password (put there by hand)
+// to everybody but its owner. Called with every login.
+void protectSecrets();
 
 // The workstation name: the [工作站] setting trimmed, else the host name,
 // else "本机".

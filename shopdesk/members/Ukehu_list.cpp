@@ -447,14 +447,9 @@ void Tkehu_list::exportTo(const QString& path) const
 
 void Tkehu_list::Button9Click()
 {
-    QFileDialog dlg(this, QStringLiteral("导出至excel文件"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilter(QStringLiteral("Excel 文件 (*.xlsx)"));
-    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
-    dlg.selectFile(QStringLiteral("零售会员.xlsx"));
-    if (ui::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString path = dlg.selectedFiles().first();
+    const QString path = ui::saveFileName(this, QStringLiteral("导出至excel文件"), QStringLiteral("零售会员.xlsx"),
+                                          QStringLiteral("Excel 文件 (*.xlsx)"));
+    if (path.isEmpty()) return;
     ui::guarded([&] {
         DBGridEh1->commitEditor();
         ADOQuery1.checkBrowseMode();

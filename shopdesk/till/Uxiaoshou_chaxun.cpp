@@ -155,7 +155,6 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFxiaoshou_chaxun"));
     setWindowTitle(QStringLiteral("销售查询"));
     setWindowState(Qt::WindowMaximized);
-    exportDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 
     auto* lay = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
@@ -294,8 +293,11 @@ void TFxiaoshou_chaxun::Button2Click()
 {
     const bool bySale = PageControl1->currentIndex() == 0;
     const QString title = bySale ? QStringLiteral("订单明细表") : QStringLiteral("商品销售明细表");
-    const QString path = QDir(exportDir).filePath(
-        title + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".xlsx"));
+    const QString path = ui::saveFileName(
+        this, QStringLiteral("导出至excel文件"),
+        title + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx"),
+        QStringLiteral("Excel 文件 (*.xlsx)"), exportDir);
+    if (path.isEmpty()) return;
     // The export writes the rows the view shows: those of its last query.
     const std::optional<salesquery::Filter>& shown = bySale ? shownSales_ : shownArticles_;
     const bool ok = ui::guarded([&] {

@@ -74,7 +74,7 @@ public:
     PagedTableModel* ADOQuery1;
     QLabel* Footer1;  // sums of the by-article view
 
-    // Folder the export writes its files to (default: the system's temporary folder).
+    // Folder the export's save dialog opens in (empty: ui::exportFolder()).
     QString exportDir;
 
     void FormShow();

@@ -478,6 +478,11 @@ private slots:
         QTest::newRow("password from sz.ini") << "xyz" << "xyz" << articlesOnly << true << done << QStringList{"商品列表"};
         QTest::newRow("default no longer valid") << "xyz" << "510468" << articlesOnly << true
                                                  << QStringList{"初始化密码错误"} << QStringList{};
+        // An empty password in sz.ini lets nothing through, not even an empty box.
+        const QStringList noPassword{"sz.ini 中的初始化密码是空的，不能初始化。请先在 sz.ini 的 [初始化密码] 中设置密码。"};
+        QTest::newRow("empty setting, empty box") << "" << "" << articlesOnly << true << noPassword << QStringList{};
+        QTest::newRow("empty setting, default typed") << "" << "510468" << articlesOnly << true << noPassword
+                                                      << QStringList{};
     }
     void initialisation()
     {
@@ -509,7 +514,12 @@ private slots:
         d.cb3->setChecked(boxes[2]);
         a.script.answer(confirm ? ui::Answer::Ok : ui::Answer::Cancel);
         QTest::mouseClick(d.Button1, Qt::LeftButton);
-        QCOMPARE(a.script.texts(), messages);
+        // Where the backup taken first went (test_initialisation checks it).
+        QStringList texts = a.script.texts();
+        const QString keptNote = "。\n初始化前的数据已备份到 ";
+        QCOMPARE(!texts.isEmpty() && texts.last().contains(keptNote), !emptied.isEmpty());
+        if (!emptied.isEmpty()) texts.last() = texts.last().section(keptNote, 0, 0);
+        QCOMPARE(texts, messages);
         if (messages.size() > 1) QCOMPARE(a.script.messages[0].caption, AppContext.ProgramTitle);
         for (const QString& t : {"零售会员", "充值记录", "库存总表", "库存尺码表", "销售明细表", "销售总表", "出库入库总表", "商品列表"})
             QCOMPARE(a.count(t) == 0, emptied.contains(t));

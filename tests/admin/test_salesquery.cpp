@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -82,6 +84,23 @@ struct Window {
         w.show();
     }
     void query() { QTest::mouseClick(w.Button1, Qt::LeftButton); }
+    // Exports the shown view, answering the save dialog: `name` in the
+    // folder it opens in (empty: its suggestion), or cancelling it.
+    QStringList suggested;  // the names the dialog suggested, in order
+    void exportAs(const QString& name = QString(), bool cancel = false)
+    {
+        script.onDialog([this, name, cancel](QDialog* d) {
+            auto* f = qobject_cast<QFileDialog*>(d);
+            QVERIFY(f);
+            QCOMPARE(f->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(f->directory().absolutePath(), QDir(w.exportDir).absolutePath());
+            suggested << QFileInfo(f->selectedFiles().value(0)).fileName();
+            if (cancel) return d->reject();
+            if (!name.isEmpty()) f->selectFile(f->directory().filePath(name));
+            d->accept();
+        });
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    }
     // A column of a view's rows, as shown.
     static QStringList column(QTableView* v, const QString& title)
     {
@@ -281,11 +300,15 @@ private slots:
         t.w.ComboBox2->setEditText("小张");
         t.query();  // three lines: wholesale 10 × 200, retail -1 × -30 and 1 × 80
         t.w.CheckBox1->setChecked(false);  // what is shown is exported, not what the boxes say now
-        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        t.exportAs();
         QCOMPARE(t.script.openedFiles.size(), 1);
         const QString file = t.script.openedFiles.first();
-        QVERIFY(file.startsWith(t.out.path()));
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(t.out.path()).absoluteFilePath());
+        QVERIFY2(t.suggested.value(0).startsWith("商品销售明细表_"), qPrintable(t.suggested.value(0)));
+        QCOMPARE(QFileInfo(file).fileName(), t.suggested.value(0));
         QVERIFY(file.endsWith(".xlsx"));
+        // the shop's data: readable by the owner only
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         const QList<QStringList> rows = sheetCells(sheetXml(file));
         QCOMPARE(rows.size(), 4);
         QStringList heading;
@@ -300,20 +323,66 @@ private slots:
 
         // The other tab exports the sales, under their own field names.
         t.w.PageControl1->setCurrentIndex(0);
-        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        t.exportAs("销售.xlsx");
         QCOMPARE(t.script.openedFiles.size(), 2);
+        QVERIFY(t.suggested.value(1).startsWith("订单明细表_"));
+        QCOMPARE(t.script.openedFiles[1], t.out.filePath("销售.xlsx"));
         const QList<QStringList> sales = sheetCells(sheetXml(t.script.openedFiles[1]));
         QCOMPARE(sales.size(), 3);
         QCOMPARE(sales[0].first(), QString("s:销售单号"));
         QCOMPARE(sales[1].mid(0, 2), QStringList({"s:LS200904010002", "50"}));
+        QVERIFY(t.script.messages.isEmpty());
+
+        // A file of that name is replaced only when the user says so.
+        t.script.answer(ui::Answer::No);
+        t.w.PageControl1->setCurrentIndex(1);
+        t.exportAs("销售.xlsx");
+        QCOMPARE(t.script.texts(), QStringList{t.out.filePath("销售.xlsx") + " 已存在，要替换它吗？"});
+        QCOMPARE(t.script.openedFiles.size(), 2);
+        QCOMPARE(sheetCells(sheetXml(t.out.filePath("销售.xlsx"))), sales);
+        t.script.answer(ui::Answer::Yes);
+        t.exportAs("销售.xlsx");
+        QCOMPARE(t.script.openedFiles.size(), 3);
+        QCOMPARE(sheetCells(sheetXml(t.out.filePath("销售.xlsx"))), rows);
+
+        // Cancelling the dialog writes nothing.
+        const QStringList before = QDir(t.out.path()).entryList(QDir::Files);
+        t.exportAs(QString(), true);
+        QCOMPARE(t.script.openedFiles.size(), 3);
+        QCOMPARE(QDir(t.out.path()).entryList(QDir::Files), before);
+        QVERIFY(t.script.unexpectedDialogs.isEmpty());
+    }
+
+    // Without a folder of its own, the dialog opens in the user's documents.
+    void exportDefaultsToTheDocuments()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("shopdesk");
+        QVERIFY(expected.startsWith(home.path()));
+        Window t;
+        t.w.exportDir.clear();
+        t.query();
+        QString opened;
+        t.script.onDialog([&opened](QDialog* d) {
+            opened = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+            d->reject();
+        });
+        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        qputenv("HOME", oldHome);
+        QCOMPARE(opened, QDir(expected).absolutePath());
+        QVERIFY(QFileInfo(expected).isDir());
+        QCOMPARE(QFile::permissions(expected) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QVERIFY(t.script.openedFiles.isEmpty());
     }
 
     void exportFailureIsShown()
     {
         Window t;
         t.query();
-        t.w.exportDir = t.out.filePath("no/such/folder");
-        QTest::mouseClick(t.w.Button2, Qt::LeftButton);
+        t.exportAs("no/such/folder/销售.xlsx");
         QVERIFY(t.script.openedFiles.isEmpty());
         QCOMPARE(t.script.messages.size(), 1);
         QVERIFY(t.script.lastText().contains("no/such/folder"));

@@ -113,6 +113,73 @@ private slots:
         QCOMPARE(backup::integrityProblem(shop.file("data.db")), QString());
     }
 
+    // Restores one after the other (three in one second, as a hurried user
+    // does): each keeps what it replaces beside the others, and a backup of
+    // a version before the unit bar codes is accepted.
+    void keptCopiesNeverReplaceEachOther()
+    {
+        Shop shop;
+        seedSellingShop(shop.main());
+        QTemporaryDir elsewhere;
+        QStringList backups, figures;
+        for (int i = 0; i < 3; ++i) {
+            sell(shop.main(), 1, 0);
+            backups << backup::runKept(backup::Source::of(shop.main()), elsewhere.path(), QString("b%1-").arg(i));
+            figures << shopFigures(shop.main()).join('|');
+        }
+        {
+            Db old;
+            old.openExistingSqlite(backups[0]);
+            old.execRaw("drop table 商品条码");
+        }
+        sell(shop.main(), 2, 0);
+        const QString current = shopFigures(shop.main()).join('|');
+        for (const QString& b : backups) install::restore(b, shop.dir());
+        const QStringList kept = keptCopies(shop.dir());
+        QCOMPARE(kept.size(), 3);
+        QStringList keptFigures;
+        for (const QString& k : kept) {
+            Db db;
+            db.openExistingSqlite(shop.file(k));
+            keptFigures << shopFigures(db).join('|');
+            QVERIFY(ownerOnly(shop.file(k)));
+        }
+        keptFigures.sort();
+        QStringList expected{current, figures[0], figures[1]};
+        expected.sort();
+        QCOMPARE(keptFigures, expected);
+        QCOMPARE(shopFigures(shop.main()).join('|'), figures[2]);
+    }
+
+    // A kept name already taken (by a copy or by the -wal file of one) is
+    // never reused: the next free suffix is taken.
+    void reservedNames_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList{} << "k.db";
+        QTest::newRow("taken") << QStringList{"k.db"} << "k-2.db";
+        QTest::newRow("taken twice") << QStringList{"k.db", "k-2.db"} << "k-3.db";
+        QTest::newRow("only a -wal left") << QStringList{"k.db-wal"} << "k-2.db";
+        QTest::newRow("another name taken") << QStringList{"k-2.db"} << "k.db";
+    }
+    void reservedNames()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString& p : present) writeFile(dir.filePath(p), "kept");
+        const QString got = backup::reserveFile(dir.path(), "k", ".db");
+        QCOMPARE(QFileInfo(got).fileName(), expected);
+        QCOMPARE(QFileInfo(got).size(), 0);
+        QVERIFY(ownerOnly(got));
+        for (const QString& p : present) {
+            QFile f(dir.filePath(p));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("kept"));
+        }
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -121,6 +188,9 @@ private slots:
         QTest::newRow("empty file") << "empty" << "不是 SQLite 数据库文件";
         QTest::newRow("missing file") << "missing" << "无法读取";
         QTest::newRow("another program's database") << "foreign" << "不是本系统的数据备份（缺少表：版本号、登陆";
+        QTest::newRow("a column missing") << "column" << "不是本系统的数据备份（缺少列：登陆.部门）";
+        QTest::newRow("symbolic link to a backup") << "link" << "符号链接";
+        QTest::newRow("data.db a symbolic link") << "data link" << "符号链接";
         QTest::newRow("damaged pages") << "damaged" << "已损坏";
         QTest::newRow("cut short") << "truncated" << "已损坏";
         QTest::newRow("network-mode installation") << "network" << "网络版";
@@ -157,6 +227,18 @@ private slots:
             other.openSqlite(file);
             other.execRaw("create table notes (text text)");
             other.close();
+        } else if (fixture == "column") {
+            writeFile(file, bytes);
+            Db other;
+            other.openExistingSqlite(file);
+            other.execRaw("alter table 登陆 drop column 部门");
+            other.close();
+        } else if (fixture == "link") {
+            QVERIFY(QFile::link(good, file));
+        } else if (fixture == "data link") {
+            file = good;
+            QVERIFY(QFile::rename(shop.file("data.db"), shop.file("elsewhere.db")));
+            QVERIFY(QFile::link(shop.file("elsewhere.db"), shop.file("data.db")));
         } else if (fixture == "damaged") {
             for (int page = 1; page < 8; ++page) bytes.replace(page * 4096, 16, QByteArray(16, '\xA5'));
             writeFile(file, bytes);

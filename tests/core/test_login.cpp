@@ -105,6 +105,16 @@ private slots:
         } else {
             QCOMPARE(l.dlg.Edit2->text(), typed);  // the dialog keeps its contents
         }
+        // A plain-text password becomes its hash at the first login that
+        // proves it; a failed login changes nothing.
+        const QString now = l.shop.scalar("select 密码 from 登陆 where 用户='小王'").toString();
+        if (ok && !password::isHash(value)) {
+            QVERIFY(password::isHash(now));
+            QVERIFY(password::verify(typed, now));
+            QVERIFY(l.tryLogin("小王", typed));
+        } else {
+            QCOMPARE(now, value);
+        }
     }
 
     void unknownName()

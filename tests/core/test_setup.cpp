@@ -67,12 +67,21 @@ private slots:
         for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini"}) QCOMPARE(mode(QDir(o.dir).filePath(f)), 0600);
         for (const QString& f : QDir(o.dir).entryList(QDir::Files)) QVERIFY2((mode(QDir(o.dir).filePath(f)) & 022) == 0, qPrintable(f));
 
-        const QString open = parent.filePath("open");
-        QVERIFY(QDir().mkdir(open));
-        QVERIFY(chmod(QFile::encodeName(open).constData(), 0777) == 0);
-        o.dir = open;
-        QVERIFY_THROWS_EXCEPTION(install::InstallError, install::create(o));
-        QVERIFY(QDir(open).entryList(QDir::Files).isEmpty());
+        // A folder its group or anybody may write to is refused, and left as it is.
+        for (const int folderMode : {0777, 0770, 0730}) {
+            const QString open = parent.filePath(QString("open%1").arg(folderMode, 0, 8));
+            QVERIFY(QDir().mkdir(open));
+            QVERIFY(chmod(QFile::encodeName(open).constData(), mode_t(folderMode)) == 0);
+            o.dir = open;
+            try {
+                install::create(o);
+                QFAIL("installed");
+            } catch (const install::InstallError& e) {
+                QVERIFY2(e.text.contains(folderMode & 02 ? "所有人" : "同组的用户"), qPrintable(e.text));
+            }
+            QVERIFY(QDir(open).entryList(QDir::Files).isEmpty());
+            QCOMPARE(mode(open), folderMode);
+        }
     }
 
     // An installation of an older version: its buding.db lacks the newer
@@ -133,6 +142,58 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().contains("没有安装"));
         QVERIFY(QDir(empty.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The first password reaches the installer without the command line,
+    // where every user of the computer could read it.
+    void firstPasswordWithoutCommandLine_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("standard input") << "stdin" << "初次 密码";
+        QTest::newRow("file, Windows line end") << "file" << "pass word";
+        QTest::newRow("environment") << "env" << "环境 pw";
+        QTest::newRow("command line") << "arg" << "old way";
+    }
+    void firstPasswordWithoutCommandLine()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, password);
+        QTemporaryDir parent;
+        const QString dir = parent.filePath("shop");
+        QStringList args{"--dir", dir};
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SHOPDESK_ADMIN_PASSWORD");
+        if (way == "stdin") {
+            args << "--admin-password-file" << "-";
+        } else if (way == "file") {
+            QFile f(parent.filePath("pw.txt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(password.toUtf8() + "\r\nsecond line\r\n");
+            args << "--admin-password-file" << f.fileName();
+        } else if (way == "env") {
+            env.insert("SHOPDESK_ADMIN_PASSWORD", password);
+        } else {
+            args << "--admin-password" << password;
+        }
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("SHOPDESK_BIN_DIR") + "/shopdesk-setup", args);
+        QVERIFY(p.waitForStarted());
+        if (way == "stdin") p.write(password.toUtf8() + "\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished());
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        Db main;
+        main.openExistingSqlite(QDir(dir).filePath("data.db"));
+        QVERIFY(password::verify(password, selectAll(main, "select 密码 from 登陆").rows[0][0].toString()));
+
+        // an unreadable password file: nothing is made
+        p.start(qEnvironmentVariable("SHOPDESK_BIN_DIR") + "/shopdesk-setup",
+                {"--dir", parent.filePath("other"), "--admin-password-file", parent.filePath("missing.txt")});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(!QFile::exists(parent.filePath("other")));
     }
 
     void commandLine()

@@ -3,6 +3,7 @@
 #include <Udm.h>
 #include <inifile.h>
 #include <install.h>
+#include <kfini.h>
 #include <paths.h>
 #include <scramble.h>
 #include <skin.h>
@@ -160,6 +161,116 @@ private slots:
         QCOMPARE(in.script.messages.size(), 1);
         QVERIFY2(in.script.lastText().contains("kf.ini"), qPrintable(in.script.lastText()));
         QCOMPARE(in.linkconfStarts, 0);
+    }
+
+    // A kf.ini that is no text cannot say the run mode: the start ends with
+    // a message naming it, never in the standalone mode.
+    void undecodableKfIniEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-16 without byte-order mark")
+            << QByteArray(IniFile::encode("[运行模式]\r\n值=网络版\r\n", IniFile::Encoding::Utf16LeBom).mid(2));
+        QTest::newRow("UTF-16 big-endian without byte-order mark")
+            << QByteArray(IniFile::encode("[运行模式]\r\n值=网络版\r\n", IniFile::Encoding::Utf16BeBom).mid(2));
+        QByteArray garbage;
+        for (int i = 0; i < 512; ++i) garbage += char((i * 131 + 7) % 256);
+        QTest::newRow("binary garbage") << garbage;
+        QTest::newRow("UTF-16 with byte-order mark, cut in a character")
+            << QByteArray(IniFile::encode("[运行模式]\r\n值=网络版", IniFile::Encoding::Utf16LeBom).chopped(1));
+    }
+    void undecodableKfIniEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        Install in;
+        in.kfRaw(bytes);
+        TDM dm;
+        QVERIFY(!dm.create());
+        QVERIFY(!dm.ADOConnection1().isOpen());
+        QCOMPARE(in.script.messages.size(), 1);
+        QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+        QVERIFY2(in.script.lastText().contains(QFileInfo(in.dir.filePath("kf.ini")).absoluteFilePath()),
+                 qPrintable(in.script.lastText()));
+        QCOMPARE(in.linkconfStarts, 0);
+        // nor is it written over
+        QFile f(in.dir.filePath("kf.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        QVERIFY_THROWS_EXCEPTION(IniError, KfIni(f.fileName()).setRunMode(KfIni::Standalone));
+    }
+
+    // buding.db is only read. One that is empty or another program's ends
+    // the start with a message naming it and stays as it was; a missing one
+    // is told and the shop works on.
+    void unusablePatchDatabase_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("zero-length") << "empty" << false;
+        QTest::newRow("another program's") << "foreign" << false;
+        QTest::newRow("missing") << "missing" << true;
+    }
+    void unusablePatchDatabase()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, starts);
+        Install in;
+        const QString file = in.dir.filePath("buding.db");
+        QFile::remove(file);
+        if (fixture == "empty") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (fixture == "foreign") {
+            Db other;
+            other.openSqlite(file);
+            other.execRaw("pragma journal_mode=delete");
+            other.execRaw("create table notes (id integer primary key, text text)");
+        }
+        QByteArray before;
+        if (QFile::exists(file)) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        {
+            TDM dm;
+            QCOMPARE(dm.create(), starts);
+        }
+        QCOMPARE(in.script.messages.size(), 1);
+        QCOMPARE(in.script.messages[0].kind, ui::Kind::Error);
+        QVERIFY2(in.script.lastText().contains(QFileInfo(file).absoluteFilePath()), qPrintable(in.script.lastText()));
+        if (fixture == "missing") {
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QVERIFY(in.script.lastText().contains("--upgrade"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(!QFile::exists(file + "-wal"));
+    }
+
+    // A good buding.db is read as it is: its journal mode stays.
+    void patchDatabaseIsOnlyRead()
+    {
+        Install in;
+        const QString file = in.dir.filePath("buding.db");
+        {
+            Db db;
+            db.openSqlite(file);
+            db.execRaw("pragma journal_mode=delete");
+        }
+        const QDateTime changed = QFileInfo(file).lastModified();
+        {
+            TDM dm;
+            QVERIFY(dm.create());
+            QVERIFY_THROWS_EXCEPTION(DbError, dm.ADObuding().execRaw("delete from 命令表"));
+        }
+        QCOMPARE(in.script.messages.size(), 0);
+        QVERIFY(!QFile::exists(file + "-wal"));
+        QCOMPARE(QFileInfo(file).lastModified(), changed);
+        Db check;
+        check.openSqliteReadOnly(file);
+        QCOMPARE(selectAll(check, "pragma journal_mode").rows.value(0).value(0).toString(), QString("delete"));
     }
 
     void oversizedSkinIsRefused()

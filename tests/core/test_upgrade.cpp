@@ -14,15 +14,17 @@ struct Fixture {
     test::Shop shop;
     QString kind = shop.main().kindName();
     QString other = kind == "sql" ? "access" : "sql";
+    Db patchWriter;  // the program only reads buding.db
 
     Fixture()
     {
-        execSql(shop.patch(), "delete from 命令表");
+        patchWriter.openExistingSqlite(shop.file("buding.db"));
+        execSql(patchWriter, "delete from 命令表");
         execSql(shop.main(), "create table 升级记录 (说明 varchar(50))");
     }
     void command(const QString& version, const QString& db, const QString& sql)
     {
-        execSql(shop.patch(), "insert into 命令表 (版本号,数据库,sql语句) values (:v,:d,:s)",
+        execSql(patchWriter, "insert into 命令表 (版本号,数据库,sql语句) values (:v,:d,:s)",
                 {{"v", version}, {"d", db}, {"s", sql}});
     }
     void recordStep(const QString& version, const QString& db, const QString& text)

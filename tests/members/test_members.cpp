@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressDialog>
@@ -62,6 +63,7 @@ class TestMembers : public QObject {
 
     std::unique_ptr<Shop> shop;
     std::unique_ptr<ui::Script> script;
+    QTemporaryDir home;
 
     Tkehu_list* list() { return qobject_cast<Tkehu_list*>(windows::instance(QStringLiteral("Tkehu_list"), nullptr)); }
     template <class W>
@@ -153,6 +155,9 @@ private slots:
     void init()
     {
         SD_REQUIRE_ENGINE();
+        // The export dialog opens in the documents: those of a home of the test's own.
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
         shop = std::make_unique<Shop>();
         script = std::make_unique<ui::Script>();
         AppContext = AppContextData();
@@ -721,6 +726,7 @@ private slots:
         chooseFile(path);
         l->Button9->click();
         QCOMPARE(script->openedFiles, QStringList({path}));
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         const QList<QStringList> sheet = xlsx::readSheet(path);
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet[0].first(), QStringLiteral("手工编码"));
