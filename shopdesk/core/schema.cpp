@@ -75,7 +75,7 @@ QVector<Table> mainTables()
               {L({"客户编号"})}});
     t.append({QStringLiteral("充值记录"),
               {T("客户编号"), T("客户姓名"), T("客户类型"), T("客户地区"), T("联系电话"), N("充值前余额"),
-               N("充值金额"), N("充值后余额"), D("充值时间")},
+               N("充值金额"), N("充值后余额"), D("充值时间"), Later(T("操作员"), BackOfficeUpgradeVersion)},
               {},
               {L({"客户编号"}), L({"充值时间"})}});
     t.append({QStringLiteral("库存总表"),
@@ -90,17 +90,22 @@ QVector<Table> mainTables()
                                        I("商品编码"), T("商品名称"), T("货号"), N("数量"), N("进价"), N("金额")};
     t.append({QStringLiteral("出库入库总表"),
               {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("库房名称"), N("应付货款"),
-               N("实付货款"), T("经手员工"), T("备注")},
+               N("实付货款"), T("经手员工"), T("备注"), Later(I("供货商编号"), BackOfficeUpgradeVersion)},
               {L({"单据编号"})},
-              {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})}});
+              {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})},
+              // A supplier's documents for its statement.
+              {{QStringLiteral("出库入库总表_供货商"), L({"供货商编号", "填表日期"}), false, BackOfficeUpgradeVersion}}});
     t.append({QStringLiteral("出库入库明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
     t.append({QStringLiteral("批发明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
     t.append({QStringLiteral("销售总表"),
               {T("销售单号"), T("销售辅助单号"), T("销售类型"), D("日期时间"), T("操作员"), T("导购员"),
                N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
-               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分")},
+               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"), Later(I("批发客户编号"), BackOfficeUpgradeVersion),
+               Later(T("货单备注"), BackOfficeUpgradeVersion)},
               {L({"销售单号"})},
-              {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})}});
+              {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})},
+              // A trade customer's wholesales for its statement.
+              {{QStringLiteral("销售总表_批发客户"), L({"批发客户编号", "日期时间"}), false, BackOfficeUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),
