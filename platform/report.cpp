@@ -282,7 +282,7 @@ Template Template::parse(const QString& text)
             it.w = s.number(QStringLiteral("w"), 0);
             it.h = s.number(QStringLiteral("h"), 0);
             if (kw == QLatin1String("text")) {
-                s.allow({"x", "y", "w", "h", "size", "bold", "italic", "font", "family", "align", "valign", "wrap", "text"},
+                s.allow({"x", "y", "w", "h", "size", "bold", "italic", "font", "family", "align", "valign", "wrap", "text", "if"},
                         true);
                 it.kind = Item::Text;
                 it.font = fontFrom(s, t.font);
@@ -290,23 +290,24 @@ Template Template::parse(const QString& text)
                 it.wrap = s.flag(QStringLiteral("wrap"));
                 it.text = s.content();
             } else if (kw == QLatin1String("line")) {
-                s.allow({"x", "y", "w", "h", "pen", "dash"}, false);
+                s.allow({"x", "y", "w", "h", "pen", "dash", "if"}, false);
                 it.kind = Item::Line;
                 it.pen = s.number(QStringLiteral("pen"), 0.5);
                 it.dash = s.flag(QStringLiteral("dash"));
             } else if (kw == QLatin1String("barcode") || kw == QLatin1String("ean13")) {
-                s.allow({"x", "y", "w", "h", "text"}, true);
+                s.allow({"x", "y", "w", "h", "text", "if"}, true);
                 it.kind = kw == QLatin1String("barcode") ? Item::Barcode : Item::Ean13;
                 it.text = s.content();
                 it.font = t.font;  // the digits under an EAN-13
                 if (it.w <= 0 || it.h <= 0) s.fail(QStringLiteral("条码需要宽度 w 和高度 h"));
             } else {
-                s.allow({"x", "y", "size", "text"}, true);
+                s.allow({"x", "y", "size", "text", "if"}, true);
                 it.kind = Item::QrCode;
                 it.text = s.content();
                 it.w = it.h = s.number(QStringLiteral("size"), 0);
                 if (it.w <= 0) s.fail(QStringLiteral("二维码需要边长 size"));
             }
+            it.when = s.word(QStringLiteral("if"), QString());
             current->items << it;
         } else {
             s.fail(QStringLiteral("不认识的语句“%1”").arg(kw));
@@ -419,6 +420,12 @@ Placed placeItem(const Item& it, QPointF band, const std::function<QString(const
     return placed;
 }
 
+// An item with a condition prints only when that variable has a value.
+bool shown(const Item& it, const std::function<QString(const QString&)>& lookup)
+{
+    return it.when.isEmpty() || (lookup && !lookup(it.when).trimmed().isEmpty());
+}
+
 }  // namespace
 
 Prepared prepare(const Template& t, const Data& data)
@@ -434,7 +441,8 @@ Prepared prepare(const Template& t, const Data& data)
             p.pages.append(QVector<Placed>());
             y = top;
         }
-        for (const Item& it : band.items) p.pages.last() << placeItem(it, QPointF(t.margins.left(), y), lookup);
+        for (const Item& it : band.items)
+            if (shown(it, lookup)) p.pages.last() << placeItem(it, QPointF(t.margins.left(), y), lookup);
         y += band.height;
     };
     auto variable = [&](const QString& name) { return data.variable ? data.variable(name) : QString(); };
@@ -467,7 +475,8 @@ Prepared prepareLabels(const Template& t, const QVector<std::function<QString(co
             corner += QPointF(sh.margins.left() + at % sh.columns * (t.width + sh.gap),
                               sh.margins.top() + at / sh.columns * (t.height + sh.gap));
         if (title)
-            for (const Item& it : title->items) p.pages.last() << placeItem(it, corner, labels[i]);
+            for (const Item& it : title->items)
+                if (shown(it, labels[i])) p.pages.last() << placeItem(it, corner, labels[i]);
     }
     return p;
 }
@@ -491,6 +500,11 @@ QFont deviceFont(const QFont& f, const QPainter& painter, bool crisp)
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
     out.setPointSizeF(f.pointSizeF() * 72.0 / (dpi > 0 ? dpi : 72));
     if (crisp) out.setStyleStrategy(QFont::NoAntialias);
+    // In a PDF the text must read back as it was written: shaping gives the
+    // CJK fonts' digits after a letter ("LS2024…") alternate glyphs that the
+    // font's character map does not name, and PDF readers drop them.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        out.setStyleStrategy(QFont::StyleStrategy(out.styleStrategy() | QFont::PreferNoShaping));
     return out;
 }
 

@@ -24,7 +24,9 @@
 // (in the detail band first by the ticket line's column of that name, and
 // "[序号]" by the line number); unknown names print empty and "[[" prints
 // "[". Text attributes: w, h, size, bold, italic, font="family",
-// align=left|center|right, valign=top|middle|bottom, wrap.
+// align=left|center|right, valign=top|middle|bottom, wrap. Any item may
+// carry a condition "if=name": it prints only when the variable `name` is
+// not empty (a receipt's member block: if=会员卡号).
 //
 // An ean13 item draws twelve digits (the check digit is added) or thirteen
 // with the right check digit as EAN-13, the digits under the bars; any other
@@ -64,6 +66,7 @@ struct Item {
     bool wrap = false;
     double pen = 0.5;       // lines
     bool dash = false;
+    QString when;           // if=: the variable that must not be empty
 };
 
 struct Band {

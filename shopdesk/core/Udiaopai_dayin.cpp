@@ -30,7 +30,7 @@ QVector<HangTag> hangTags(Db& main, const QVector<TagRequest>& wanted)
     QVector<unitcodes::Unit> units;  // of the rows of `out`
     for (const TagRequest& w : wanted) {
         if (const qsizetype at = units.indexOf(w.unit); at >= 0) {
-            out[at].count += w.count;
+            out[at].count = int(std::min<qint64>(qint64(out[at].count) + w.count, MaxTagCount));
             continue;
         }
         auto a = articles.find(w.unit.article);
@@ -51,7 +51,7 @@ QVector<HangTag> hangTags(Db& main, const QVector<TagRequest>& wanted)
             a = articles.insert(w.unit.article, read);
         }
         if (!a->found) continue;
-        HangTag t{a->number, a->name, w.unit.size, w.unit.colour, a->price, {}, w.count};
+        HangTag t{a->number, a->name, w.unit.size, w.unit.colour, a->price, {}, std::min(w.count, MaxTagCount)};
         for (const unitcodes::UnitCode& c : a->codes)
             if (c.unit == w.unit) t.code = c.code;
         out.append(t);
@@ -66,8 +66,8 @@ std::optional<int> parseTagCount(const QString& text)
     if (t.isEmpty()) return 0;
     for (QChar c : t)
         if (c < u'0' || c > u'9') return std::nullopt;
-    const int n = t.size() <= 3 ? t.toInt() : 1000;
-    if (n > 999) return std::nullopt;
+    const int n = t.size() <= 4 ? t.toInt() : MaxTagCount + 1;
+    if (n > MaxTagCount) return std::nullopt;
     return n;
 }
 
@@ -197,7 +197,7 @@ void TFdiaopai_dayin::Button1Click()
         const std::optional<int> n = parseTagCount(cell->text());
         if (!n) {
             StringGrid1->setCurrentItem(cell);
-            ui::showMessage(QStringLiteral("数量“%1”不正确，请输入 0 到 999 的整数").arg(cell->text()), this);
+            ui::showMessage(QStringLiteral("数量“%1”不正确，请输入 0 到 %2 的整数").arg(cell->text()).arg(MaxTagCount), this);
             return;
         }
         tags[r].count = *n;

@@ -35,11 +35,13 @@ struct TagRequest {
 };
 
 // The tags of the requested units, in the order first asked for; a unit asked
-// for again adds its count to the first row. Units of articles no longer in
+// for again adds its count to the first row. Counts stop at MaxTagCount. Units of articles no longer in
 // 商品列表 are left out.
 QVector<HangTag> hangTags(Db& main, const QVector<TagRequest>& wanted);
 
-// A tag count as typed: a whole number 0-999 (empty reads as 0); nothing otherwise.
+// The most tags of one unit printed at once.
+constexpr int MaxTagCount = 9999;
+// A tag count as typed: a whole number 0-9999 (empty reads as 0); nothing otherwise.
 std::optional<int> parseTagCount(const QString& text);
 
 // The label sheet: `count` labels of every tag, filled with 品名, 货号, 尺码,

@@ -283,8 +283,12 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     addCommand(m, "N25", QStringLiteral("零售会员"), QStringLiteral("Tkehu_list"));
     addCommand(m, "Njifen_duihuan", QStringLiteral("积分兑换"), QStringLiteral("TFjifen_duihuan"));
     addCommand(m, "Nchongzhi_jilu", QStringLiteral("充值记录查询"), QStringLiteral("TFchongzhi_jilu"));
+    addCommand(m, "Njifen_shangpin", QStringLiteral("积分兑换商品"), QStringLiteral("TFjifen_shangpin"));
+    addCommand(m, "Nduihuan_jilu", QStringLiteral("积分兑换记录"), QStringLiteral("TFduihuan_jilu"));
     addCommand(m, "N26", QStringLiteral("批发客户"), QStringLiteral("TFpifa_kehu_list"));
     addCommand(m, "N27", QStringLiteral("供货商管理"), QStringLiteral("TFgonghuoshang_list"));
+    addCommand(m, "Npifa_duizhang", QStringLiteral("批发客户对账单"), QStringLiteral("TFpifa_duizhang"));
+    addCommand(m, "Ngonghuo_duizhang", QStringLiteral("供货商对账单"), QStringLiteral("TFgonghuo_duizhang"));
     m->addSeparator();
     addCommand(m, "N30", QStringLiteral("零售会员类型"), QStringLiteral("TFkehu_leixing_list"));
     addCommand(m, "N31", QStringLiteral("零售会员区域"), QStringLiteral("TFkehu_qvyu_list"))->setVisible(false);

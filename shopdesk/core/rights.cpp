@@ -13,6 +13,8 @@ const QVector<Governed>& governed()
         // toolbar buttons that open the same windows
         {4, 1, "ToolButton1"}, {4, 3, "ToolButton4"}, {2, 1, "ToolButton2"},
         {3, 1, "ToolButton16"}, {3, 2, "ToolButton10"}, {4, 2, "ToolButton9"},
+        // gifts and redemptions under the member right, statements under the party's
+        {2, 1, "Njifen_shangpin"}, {2, 1, "Nduihuan_jilu"}, {2, 2, "Npifa_duizhang"}, {2, 3, "Ngonghuo_duizhang"},
     };
     return g;
 }

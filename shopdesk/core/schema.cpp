@@ -77,7 +77,7 @@ QVector<Table> mainTables()
               {L({"客户编号"})}});
     t.append({QStringLiteral("充值记录"),
               {T("客户编号"), T("客户姓名"), T("客户类型"), T("客户地区"), T("联系电话"), N("充值前余额"),
-               N("充值金额"), N("充值后余额"), D("充值时间")},
+               N("充值金额"), N("充值后余额"), D("充值时间"), Later(T("操作员"), BackOfficeUpgradeVersion)},
               {},
               {L({"客户编号"}), L({"充值时间"})}});
     t.append({QStringLiteral("库存总表"),
@@ -94,21 +94,26 @@ QVector<Table> mainTables()
                                        Later(N("成本价"), CostUpgradeVersion)};
     t.append({QStringLiteral("出库入库总表"),
               {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("库房名称"), N("应付货款"),
-               N("实付货款"), T("经手员工"), T("备注")},
+               N("实付货款"), T("经手员工"), T("备注"), Later(I("供货商编号"), BackOfficeUpgradeVersion)},
               {L({"单据编号"})},
-              {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})}});
+              {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})},
+              // A supplier's documents for its statement.
+              {{QStringLiteral("出库入库总表_供货商"), L({"供货商编号", "填表日期"}), false, BackOfficeUpgradeVersion}}});
     t.append({QStringLiteral("出库入库明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
     t.append({QStringLiteral("批发明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
     t.append({QStringLiteral("销售总表"),
               {T("销售单号"), T("销售辅助单号"), T("销售类型"), D("日期时间"), T("操作员"), T("导购员"),
                N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
-               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"),
+               T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"), Later(I("批发客户编号"), BackOfficeUpgradeVersion),
+               Later(T("货单备注"), BackOfficeUpgradeVersion),
                // A sale made while the server was away: the number its receipt
                // carries, and the id that posts it exactly once.
                Later(T("临时单号"), OfflineUpgradeVersion), Later(T("销售标识"), OfflineUpgradeVersion)},
               {L({"销售单号"})},
               {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})},
-              {{QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
+              // A trade customer's wholesales for its statement.
+              {{QStringLiteral("销售总表_批发客户"), L({"批发客户编号", "日期时间"}), false, BackOfficeUpgradeVersion},
+               {QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
                {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),

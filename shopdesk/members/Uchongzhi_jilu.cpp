@@ -5,6 +5,7 @@
 #include "memberwidgets.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,19 +23,23 @@ namespace {
 
 const QStringList RecordFields = {QStringLiteral("客户编号"),   QStringLiteral("客户姓名"), QStringLiteral("客户类型"),
                                   QStringLiteral("客户地区"),   QStringLiteral("联系电话"), QStringLiteral("充值时间"),
-                                  QStringLiteral("充值前余额"), QStringLiteral("充值金额"), QStringLiteral("充值后余额")};
+                                  QStringLiteral("充值前余额"), QStringLiteral("充值金额"), QStringLiteral("充值后余额"),
+                                  QStringLiteral("操作员")};
+const QStringList RedemptionFields = {QStringLiteral("客户编号"), QStringLiteral("客户姓名"), QStringLiteral("兑换礼品"),
+                                      QStringLiteral("兑换积分"), QStringLiteral("兑换日期"), QStringLiteral("备注")};
 
 }  // namespace
 
-TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
+TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent, Records records) : QDialog(parent), records_(records)
 {
-    setObjectName(QStringLiteral("Fchongzhi_jilu"));
-    setWindowTitle(QStringLiteral("充值记录查询"));
+    const bool topUps = records == TopUps;
+    setObjectName(topUps ? QStringLiteral("Fchongzhi_jilu") : QStringLiteral("Fduihuan_jilu"));
+    setWindowTitle(topUps ? QStringLiteral("充值记录查询") : QStringLiteral("积分兑换记录"));
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     lay->addLayout(top);
     using members::named;
-    CheckBox1 = named(new QCheckBox(QStringLiteral("充值时间"), this), "CheckBox1");
+    CheckBox1 = named(new QCheckBox(topUps ? QStringLiteral("充值时间") : QStringLiteral("兑换日期"), this), "CheckBox1");
     dp1 = named(new QDateEdit(this), "dp1");
     dp2 = named(new QDateEdit(this), "dp2");
     for (QDateEdit* d : {dp1, dp2}) {
@@ -57,12 +62,28 @@ TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
     top->addWidget(CheckBox2);
     top->addWidget(Edit1);
     top->addWidget(Label3);
-    for (QPushButton* b : {SpeedButton1, Button1, Button2}) top->addWidget(b);
+    if (!topUps) {
+        CheckBox3 = named(new QCheckBox(QStringLiteral("兑换礼品"), this), "CheckBox3");
+        ComboBox1 = named(new QComboBox(this), "ComboBox1");
+        ComboBox1->setEditable(true);
+        ComboBox1->setMinimumWidth(120);
+    }
+    top->addWidget(SpeedButton1);
+    if (!topUps) {
+        top->addWidget(CheckBox3);
+        top->addWidget(ComboBox1);
+    }
+    for (QPushButton* b : {Button1, Button2}) top->addWidget(b);
     top->addStretch();
 
     DBGridEh1 = named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->model()->setNumberFields({QStringLiteral("充值前余额"), QStringLiteral("充值金额"), QStringLiteral("充值后余额")});
-    DBGridEh1->setFooterSums({QStringLiteral("充值金额")});
+    if (topUps) {
+        DBGridEh1->model()->setNumberFields({QStringLiteral("充值前余额"), QStringLiteral("充值金额"), QStringLiteral("充值后余额")});
+        DBGridEh1->setFooterSums({QStringLiteral("充值金额")});
+    } else {
+        DBGridEh1->model()->setNumberFields({QStringLiteral("兑换积分")});
+        DBGridEh1->setFooterSums({QStringLiteral("兑换积分")});
+    }
     lay->addWidget(DBGridEh1, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -70,8 +91,9 @@ TFchongzhi_jilu::TFchongzhi_jilu(QWidget* parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     ui::guarded([&] {
-        DBGridEh1->setTable(members::topUpRecords(DM->ADOConnection1(), {}));
-        DBGridEh1->model()->setVisibleColumns(RecordFields);
+        DBGridEh1->setTable(records_ == TopUps ? members::topUpRecords(DM->ADOConnection1(), {})
+                                               : members::redemptionRecords(DM->ADOConnection1(), {}));
+        DBGridEh1->model()->setVisibleColumns(records_ == TopUps ? RecordFields : RedemptionFields);
     }, this);
 }
 
@@ -85,6 +107,13 @@ void TFchongzhi_jilu::FormShow()
 {
     dp1->setDate(QDate::currentDate());
     dp2->setDate(QDate::currentDate());
+    if (ComboBox1)
+        ui::guarded([&] {
+            const QString typed = ComboBox1->currentText();
+            ComboBox1->clear();
+            ComboBox1->addItems(members::giftNames(DM->ADOConnection1()));
+            ComboBox1->setCurrentText(typed);
+        }, this);
 }
 
 void TFchongzhi_jilu::SpeedButton1Click()
@@ -103,9 +132,15 @@ void TFchongzhi_jilu::Button1Click()
         f.to = dp2->date();
     }
     if (CheckBox2->isChecked()) f.memberId = Label3->text();
+    if (CheckBox3 && CheckBox3->isChecked()) f.gift = ComboBox1->currentText().trimmed();
+    if (f.from && *f.from > *f.to) {
+        ui::showMessage(QStringLiteral("开始日期不能晚于结束日期"), this);
+        return;
+    }
     ui::guarded([&] {
-        DBGridEh1->setTable(members::topUpRecords(DM->ADOConnection1(), f));
-        DBGridEh1->model()->setVisibleColumns(RecordFields);
+        DBGridEh1->setTable(records_ == TopUps ? members::topUpRecords(DM->ADOConnection1(), f)
+                                               : members::redemptionRecords(DM->ADOConnection1(), f));
+        DBGridEh1->model()->setVisibleColumns(records_ == TopUps ? RecordFields : RedemptionFields);
     }, this);
 }
 

@@ -1,5 +1,8 @@
 #include "Ukehu_add.h"
 
+#include "memberservice.h"
+#include <QLineEdit>
+
 #include "memberwidgets.h"
 
 #include <QCheckBox>
@@ -73,7 +76,8 @@ Tkehu_add::Tkehu_add(DataSet& ds, QWidget* parent) : QDialog(parent), ds_(ds)
 
     DBEdit5 = edit(f2, QStringLiteral("身份证号"), "DBEdit5", "身份证号");
     DBComboBox2 = combo(f2, QStringLiteral("信用等级"), "DBComboBox2", "信用等级");
-    DBComboBox2->addItems({QStringLiteral("好"), QStringLiteral("中"), QStringLiteral("差")});
+    DBComboBox2->addItems(members::creditGrades());
+    DBComboBox2->lineEdit()->setReadOnly(true);  // a pick list: 好, 中 or 差
     DBEdit4 = edit(f2, QStringLiteral("客户单位"), "DBEdit4", "客户单位");
     DBEdit10 = edit(f2, QStringLiteral("QQ 号 码"), "DBEdit10", "QQ");
     DBEdit2 = edit(f2, QStringLiteral("可用积分"), "DBEdit2", "积分");
@@ -175,6 +179,11 @@ void Tkehu_add::Button1Click()
             return;
         }
         if (!ds_.isEditing()) ds_.edit();
+        // A card is matched as typed at the till: no spaces around it.
+        if (const QString card = DBEdit1->text().trimmed(); card != DBEdit1->text()) {
+            DBEdit1->setText(card);
+            ds_.setField(QStringLiteral("手工编码"), card);
+        }
         const QString blacklist = CheckBox1->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
         if (!newMode) {
             if (cardTaken(QStringLiteral("select * from 零售会员 where 手工编码=:手工编码 and id<>:id"))) {

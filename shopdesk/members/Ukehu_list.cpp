@@ -498,6 +498,12 @@ void Tkehu_list::importFrom(const QString& path)
         if (out.cancelled) text = QStringLiteral("导入已取消，已导入%1条记录").arg(out.inserted);
         else if (out.failedRow) text = QStringLiteral("已导入%1条记录，第%2行未能导入：%3").arg(out.inserted).arg(out.failedRow).arg(out.error);
         else text = QStringLiteral("导入完毕，共导入%1条记录").arg(out.inserted);
+        if (!out.refused.isEmpty()) {
+            // A long list names the first rows and counts the rest.
+            constexpr int shown = 20;
+            text += QStringLiteral("\n以下%1行未导入：\n").arg(out.refused.size()) + out.refused.mid(0, shown).join(QLatin1Char('\n'));
+            if (out.refused.size() > shown) text += QStringLiteral("\n……等共%1行").arg(out.refused.size());
+        }
         ui::showMessage(text, this);
     }, this);
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <appcontext.h>
 #include <Udm.h>
 #include <ui.h>
 #include <offlinestate.h>
@@ -77,6 +78,7 @@ void TFzhanghu_chongzhi::Button1Click()
         t.region = Edit2->text();
         t.phone = Edit4->text();
         t.at = QDateTime::currentDateTime();
+        t.operatorName = AppContext.OperatorName;
         members::topUp(DM->ADOConnection1(), t);
         ui::showMessage(QStringLiteral("充值完毕"), this);
         Edit7->setText(QStringLiteral("0"));

@@ -1,5 +1,7 @@
 #include "memberservice.h"
 
+#include <QSet>
+
 namespace sd::members {
 
 namespace {
@@ -74,8 +76,8 @@ Money topUp(Db& db, const TopUp& t)
     q.open();
     const Money after = q.money(QStringLiteral("帐户余额"));
     q.setSql(QStringLiteral(
-        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间) "
-        "values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,:充值后余额,:充值时间)"));
+        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间,操作员) "
+        "values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,:充值后余额,:充值时间,:操作员)"));
     q.bind(QStringLiteral("客户编号"), QString::number(t.id))
         .bind(QStringLiteral("客户姓名"), t.name)
         .bind(QStringLiteral("客户类型"), t.type)
@@ -84,7 +86,8 @@ Money topUp(Db& db, const TopUp& t)
         .bind(QStringLiteral("充值前余额"), after - t.amount)
         .bind(QStringLiteral("充值金额"), t.amount)
         .bind(QStringLiteral("充值后余额"), after)
-        .bind(QStringLiteral("充值时间"), QVariant(t.at));
+        .bind(QStringLiteral("充值时间"), QVariant(t.at))
+        .bind(QStringLiteral("操作员"), t.operatorName);
     q.exec();
     tx.commit();
     return after;
@@ -143,6 +146,36 @@ DataTable topUpRecords(Db& db, const RecordFilter& f)
     return q.fetchAll();
 }
 
+DataTable redemptionRecords(Db& db, const RecordFilter& f)
+{
+    QString sql = QStringLiteral("select * from 积分兑换记录 where 1=1");
+    if (f.from) sql += QStringLiteral(" and 兑换日期 between :sj1 and :sj2");
+    if (f.memberId) sql += QStringLiteral(" and 客户编号=:客户编号");
+    if (f.gift) sql += QStringLiteral(" and 兑换礼品=:兑换礼品");
+    sql += QStringLiteral(" order by 兑换日期 desc");
+    Query q(db);
+    q.setSql(sql);
+    if (f.from) {
+        // Redemption days are bare days: the last day is matched as it is.
+        q.bind(QStringLiteral("sj1"), QVariant(*f.from));
+        q.bind(QStringLiteral("sj2"), QVariant(*f.to));
+    }
+    if (f.memberId) q.bind(QStringLiteral("客户编号"), *f.memberId);
+    if (f.gift) q.bind(QStringLiteral("兑换礼品"), *f.gift);
+    q.open();
+    return q.fetchAll();
+}
+
+QStringList giftNames(Db& db)
+{
+    QStringList out;
+    Query q(db);
+    q.setSql(QStringLiteral("select distinct 商品名称 from 积分兑换商品 order by 商品名称"));
+    q.open();
+    for (; !q.eof(); q.next()) out << q.str(QStringLiteral("商品名称"));
+    return out;
+}
+
 // ---------------------------------------------------------------- import
 
 const QStringList& importColumns()
@@ -158,10 +191,36 @@ const QStringList& importColumns()
 
 namespace {
 
-constexpr int ColBirthday = 6, ColAddress = 7, ColMonth = 17, ColDay = 18;
+constexpr int ColBirthday = 6, ColAddress = 7, ColCredit = 9, ColCard = 13, ColMonth = 17, ColDay = 18;
 bool isNumberColumn(int c) { return c == 10 || c == 11 || c == 12 || c == 16; }
 
-QString cell(const QStringList& row, int c) { return row.value(c).trimmed(); }
+// Where each import column stands in the sheet: A to S, or by the first
+// row's headings when it names the columns (the member list's export).
+// -1: the sheet has no such column.
+QVector<int> sheetLayout(const QList<QStringList>& sheet)
+{
+    const QStringList& cols = importColumns();
+    QVector<int> at(cols.size());
+    for (int c = 0; c < cols.size(); ++c) at[c] = c;
+    if (sheet.isEmpty()) return at;
+    QStringList heading;
+    for (const QString& h : sheet.first()) heading << h.trimmed();
+    // A sheet in the A to S layout may carry the same names as headings.
+    if (heading.mid(0, cols.size()) == cols) return at;
+    if (!heading.contains(cols[ColAddress]) || !heading.contains(QStringLiteral("客户姓名"))) return at;
+    for (int c = 0; c < cols.size(); ++c) at[c] = int(heading.indexOf(cols[c]));
+    return at;
+}
+
+QString cell(const QStringList& row, int c) { return c < 0 ? QString() : row.value(c).trimmed(); }
+
+// A row in import column order.
+QStringList arranged(const QStringList& row, const QVector<int>& layout)
+{
+    QStringList out;
+    for (int at : layout) out << cell(row, at);
+    return out;
+}
 
 QDate parseDay(const QString& text)
 {
@@ -201,6 +260,8 @@ void bindRow(Query& q, const QStringList& row)
                 q.bind(name, n);
             }
         } else {
+            if (c == ColCredit && !text.isEmpty() && !creditGrades().contains(text))
+                throw DbError(QStringLiteral("%1“%2”只能是好、中或差").arg(name, text));
             q.bind(name, text);
         }
     }
@@ -210,9 +271,16 @@ void bindRow(Query& q, const QStringList& row)
 
 int importRowCount(const QList<QStringList>& sheet)
 {
+    const int address = sheetLayout(sheet)[ColAddress];
     int n = 0;
-    for (int r = 1; r < sheet.size() && !cell(sheet[r], ColAddress).isEmpty(); ++r) ++n;
+    for (int r = 1; r < sheet.size() && !cell(sheet[r], address).isEmpty(); ++r) ++n;
     return n;
+}
+
+const QStringList& creditGrades()
+{
+    static const QStringList g = {QStringLiteral("好"), QStringLiteral("中"), QStringLiteral("差")};
+    return g;
 }
 
 ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::function<bool(int, int)>& progress)
@@ -223,16 +291,36 @@ ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::fun
     const QString sql = QStringLiteral("insert into 零售会员 (%1) values (%2)")
                             .arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
     const int total = importRowCount(sheet);
+    const QVector<int> layout = sheetLayout(sheet);
     ImportOutcome out;
     Query q(db);
+    QSet<QString> cards;  // of the rows before
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total)) {
             out.cancelled = true;
             return out;
         }
+        const QStringList row = arranged(sheet[i + 1], layout);
+        const QString card = row[ColCard];
         try {
+            if (!card.isEmpty()) {
+                QString why;
+                if (cards.contains(card)) {
+                    why = QStringLiteral("卡号“%1”在表中重复").arg(card);
+                } else {
+                    q.setSql(QStringLiteral("select count(*) as cc from 零售会员 where 手工编码=:手工编码"));
+                    q.bind(QStringLiteral("手工编码"), card);
+                    q.open();
+                    if (q.integer(QStringLiteral("cc")) > 0) why = QStringLiteral("卡号“%1”已有会员使用").arg(card);
+                }
+                cards.insert(card);
+                if (!why.isEmpty()) {
+                    out.refused << QStringLiteral("第%1行：%2").arg(i + 2).arg(why);
+                    continue;
+                }
+            }
             q.setSql(sql);
-            bindRow(q, sheet[i + 1]);
+            bindRow(q, row);
             q.exec();
         } catch (const DbError& e) {
             out.failedRow = i + 2;

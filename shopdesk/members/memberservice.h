@@ -33,6 +33,7 @@ struct TopUp {
     QString name, type, region, phone;
     Money amount;  // as typed
     QDateTime at;
+    QString operatorName;  // who took the money
 };
 // Adds the amount to the member's balance and writes the record, in one
 // transaction; the record's balances before and after are the stored ones
@@ -57,12 +58,19 @@ Money pointsTaken(Money giftPoints, bool fractional);
 struct RecordFilter {
     std::optional<QDate> from, to;  // both or neither
     std::optional<QString> memberId;
+    std::optional<QString> gift;    // redemptions only
 };
 DataTable topUpRecords(Db& db, const RecordFilter& f);
+// The points redemptions (积分兑换记录), newest first.
+DataTable redemptionRecords(Db& db, const RecordFilter& f);
+// The names of the gifts on offer, in name order.
+QStringList giftNames(Db& db);
 
 // ---- spreadsheet import -------------------------------------------------
 
-// The columns A to S of an import sheet, in order.
+// The columns A to S of an import sheet, in order. A sheet whose first row
+// names these columns (as the member list's export writes them, in the
+// table's order) is read by those headings instead.
 const QStringList& importColumns();
 
 struct ImportOutcome {
@@ -70,13 +78,18 @@ struct ImportOutcome {
     int failedRow = 0;  // sheet row (1-based) the database or a check refused; 0 when none
     QString error;
     bool cancelled = false;
+    QStringList refused;  // "第N行：…" for rows left out: a card already taken or twice in the sheet
 };
 // Inserts one member per sheet row from the second row on, each on its own,
-// and stops at the first row whose column H is blank. `progress` gets the
-// rows done and the rows to do and returns false to stop.
+// and stops at the first row whose 联系地址 is blank. A row whose card
+// (手工编码) a member already has, or an earlier row of the sheet, is left
+// out and reported; the rows after it go on. `progress` gets the rows done
+// and the rows to do and returns false to stop.
 ImportOutcome importRows(Db& db, const QList<QStringList>& sheet,
                          const std::function<bool(int done, int total)>& progress = {});
-// Rows to insert: from the second row up to the first blank column H.
+// The member credit grades, the only values 信用等级 takes.
+const QStringList& creditGrades();
+// Rows to insert: from the second row up to the first blank 联系地址.
 int importRowCount(const QList<QStringList>& sheet);
 
 }  // namespace sd::members

@@ -1,5 +1,6 @@
 #include "Uchongzhi_jilu.h"
 #include "Ujifen_duihuan.h"
+#include "Ujifen_shangpin.h"
 #include "Ukehu_leixing_list.h"
 #include "Ukehu_list.h"
 #include "Ukehu_qvyu_list.h"
@@ -17,6 +18,9 @@ void registerMembersWindows()
     windows::add(QStringLiteral("TFjifen_duihuan"), [](QWidget* p) -> QDialog* { return new TFjifen_duihuan(p); });
     windows::add(QStringLiteral("TFzhanghu_chongzhi"), [](QWidget* p) -> QDialog* { return new TFzhanghu_chongzhi(p); });
     windows::add(QStringLiteral("TFchongzhi_jilu"), [](QWidget* p) -> QDialog* { return new TFchongzhi_jilu(p); });
+    windows::add(QStringLiteral("TFjifen_shangpin"), [](QWidget* p) -> QDialog* { return new TFjifen_shangpin(p); });
+    windows::add(QStringLiteral("TFduihuan_jilu"),
+                 [](QWidget* p) -> QDialog* { return new TFchongzhi_jilu(p, TFchongzhi_jilu::Redemptions); });
 }
 
 }  // namespace sd

@@ -258,7 +258,7 @@ void DocumentForm::Button3Click()
         for (const Line& l : lines)
             for (const SizeQuantity& s : l.sizes)
                 if (s.quantity > Money())
-                    saved_.append({{l.articleId, s.size, s.colour}, int(std::min<int64_t>(s.quantity.truncated(), 1000000))});
+                    saved_.append({{l.articleId, s.size, s.colour}, int(std::min<int64_t>(s.quantity.truncated(), MaxTagCount))});
         Button5->setEnabled(true);
     }
     if (spec_.priced) {

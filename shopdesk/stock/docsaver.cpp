@@ -42,8 +42,8 @@ void insertPurchaseHeader(Db& main, const DocumentHeader& h, const QString& numb
 {
     Query q(main);
     q.setSql(QStringLiteral("insert into 出库入库总表 (单据编号,填表日期,库房名称,应付货款,实付货款,经手员工,备注,单据类型,"
-                            "货单辅助编号) values (:单据编号,:填表日期,:库房名称,:应付货款,:实付货款,:经手员工,:备注,"
-                            ":单据类型,:货单辅助编号)"));
+                            "货单辅助编号,供货商编号) values (:单据编号,:填表日期,:库房名称,:应付货款,:实付货款,:经手员工,:备注,"
+                            ":单据类型,:货单辅助编号,(select id from 供货商 where 供货商名称=:供货商名称))"));
     q.bind(QStringLiteral("单据编号"), number);
     q.bind(QStringLiteral("填表日期"), Dates::day(h.date));
     q.bind(QStringLiteral("库房名称"), h.warehouse);
@@ -53,6 +53,7 @@ void insertPurchaseHeader(Db& main, const DocumentHeader& h, const QString& numb
     q.bind(QStringLiteral("备注"), h.remark);
     q.bind(QStringLiteral("单据类型"), typeName(h.kind));
     q.bind(QStringLiteral("货单辅助编号"), body);
+    q.bind(QStringLiteral("供货商名称"), h.party);
     q.exec();
 }
 
@@ -60,8 +61,9 @@ void insertWholesaleHeader(Db& main, const DocumentHeader& h, const QString& num
                            const QDateTime& t)
 {
     Query q(main);
-    q.setSql(QStringLiteral("insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,现金收入,折后金额,交班完毕,销售类型,导购员)"
-                            " values (:销售辅助单号,:销售单号,:操作员,:日期时间,:现金收入,:折后金额,:交班完毕,:销售类型,:导购员)"));
+    q.setSql(QStringLiteral("insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,现金收入,折后金额,交班完毕,销售类型,导购员,"
+                            "批发客户编号,货单备注) values (:销售辅助单号,:销售单号,:操作员,:日期时间,:现金收入,:折后金额,:交班完毕,"
+                            ":销售类型,:导购员,(select id from 批发客户资料 where 客户名称=:客户名称),:货单备注)"));
     q.bind(QStringLiteral("销售辅助单号"), body);
     q.bind(QStringLiteral("销售单号"), number);
     q.bind(QStringLiteral("操作员"), h.operatorName);
@@ -71,6 +73,8 @@ void insertWholesaleHeader(Db& main, const DocumentHeader& h, const QString& num
     q.bind(QStringLiteral("交班完毕"), QStringLiteral("否"));
     q.bind(QStringLiteral("销售类型"), QStringLiteral("批发"));
     q.bind(QStringLiteral("导购员"), h.employee);
+    q.bind(QStringLiteral("客户名称"), h.party);
+    q.bind(QStringLiteral("货单备注"), h.remark);
     q.exec();
 }
 

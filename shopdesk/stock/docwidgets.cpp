@@ -1,5 +1,9 @@
 #include "docwidgets.h"
 
+#include "deliverynote.h"
+#include <reportdesigner.h>
+#include <reportpreview.h>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,7 +206,22 @@ DocumentQueryPage::DocumentQueryPage(QWidget* parent, QuerySpec spec) : QWidget(
     top->addWidget(dp3);
     top->addWidget(CheckBox1);
     top->addWidget(ComboBox4, 1);
+    if (!spec_.partyCondition.isEmpty()) {
+        CheckBox2 = new QCheckBox(spec_.partyCaption, this);
+        CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+        ComboBox5 = makeCombo(this, "ComboBox5", true);
+        top->addWidget(CheckBox2);
+        top->addWidget(ComboBox5, 1);
+    }
     top->addWidget(Button5);
+    if (!spec_.deliveryHeaderSql.isEmpty()) {
+        Button6 = makeButton(this, "Button6", QStringLiteral("打印送货单"));
+        Button7 = makeButton(this, "Button7", QStringLiteral("设计送货单"));
+        top->addWidget(Button6);
+        top->addWidget(Button7);
+        connect(Button6, &QPushButton::clicked, this, &DocumentQueryPage::Button6Click);
+        connect(Button7, &QPushButton::clicked, this, &DocumentQueryPage::Button7Click);
+    }
     lay->addLayout(top);
     for (QWidget* w : std::initializer_list<QWidget*>{documents_, details_, summary_}) lay->addWidget(w, 1);
 
@@ -218,6 +237,12 @@ void DocumentQueryPage::reset()
 {
     dp2->setDate(QDate::currentDate());
     dp3->setDate(QDate::currentDate());
+    if (ComboBox5)
+        ui::guarded([&] {
+            const QString typed = ComboBox5->currentText();
+            fillCombo(ComboBox5, selectAll(DM->ADOConnection1(), spec_.partyNamesSql), QStringLiteral("名称"));
+            ComboBox5->setCurrentText(typed);
+        }, this);
     rb1->setChecked(true);
     rb1Click();
 }
@@ -228,6 +253,9 @@ void DocumentQueryPage::showPanel(QWidget* shown, bool articleFilter)
     if (!articleFilter) CheckBox1->setChecked(false);
     CheckBox1->setVisible(articleFilter);
     ComboBox4->setVisible(articleFilter);
+    // The party and the delivery note belong to the document view.
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, ComboBox5, Button6, Button7})
+        if (w) w->setVisible(shown == documents_);
 }
 
 void DocumentQueryPage::rb1Click() { showPanel(documents_, false); }
@@ -244,7 +272,12 @@ void DocumentQueryPage::Button5Click()
             QVariantMap dp = p;
             dp.insert(spec_.documentParams);
             if (spec_.documentUntilNextDay) dp[QStringLiteral("sj2")] = Dates::day(dp3->date().addDays(1));
-            DBGridEh4->setTable(selectAll(main, spec_.documentSql, dp));
+            QString sql = spec_.documentSql;
+            if (CheckBox2 && CheckBox2->isChecked()) {
+                sql += spec_.partyCondition;
+                dp[QStringLiteral("往来单位")] = ComboBox5->currentText();
+            }
+            DBGridEh4->setTable(selectAll(main, sql, dp));
             DBGridEh5->setTable({});
             return;
         }
@@ -266,6 +299,47 @@ void DocumentQueryPage::DBGridEh4CellClick()
     ui::guarded([&] {
         DBGridEh5->setTable(selectAll(DM->ADOConnection1(), spec_.linesSql, {{QStringLiteral("单据编号"), number}}));
     }, this);
+}
+
+void DocumentQueryPage::Button6Click()
+{
+    const int row = DBGridEh4->currentRow();
+    if (row < 0) {
+        ui::showMessage(QStringLiteral("请先选择要打印的单据"), this);
+        return;
+    }
+    const QString number = DBGridEh4->model()->fieldValue(row, spec_.documentKey).toString();
+    report::Prepared prepared;
+    const bool ok = ui::guarded([&] {
+        const DeliveryNote note = deliveryNote(DM->ADOConnection1(), spec_, number);
+        if (!note.found) throw DbError(QStringLiteral("单据%1已不存在").arg(number));
+        const report::Template t = report::Template::load(deliveryNoteFile()).grownFor(int(note.lines.size()));
+        prepared = report::prepare(t, deliveryNoteData(note));
+    }, this);
+    if (!ok) return;
+    report::PreviewDialog preview(prepared, [&prepared] {
+        report::print(prepared, {report::PrinterTarget::System, {}, 384, QStringLiteral("送货单")});
+    }, this);
+    ui::execModal(&preview);
+}
+
+void DocumentQueryPage::Button7Click()
+{
+    report::DesignerDialog designer(this);
+    designer.setGrowsWithLines(true);
+    designer.setPrinter([](const report::Prepared& p) {
+        report::print(p, {report::PrinterTarget::System, {}, 384, QStringLiteral("送货单")});
+    });
+    if (!ui::guarded([&] {
+            designer.openFile(deliveryNoteFile());
+            // The chosen document is the sample, when there is one.
+            const int row = DBGridEh4->currentRow();
+            if (row >= 0)
+                designer.setSampleData(deliveryNoteData(deliveryNote(
+                    DM->ADOConnection1(), spec_, DBGridEh4->model()->fieldValue(row, spec_.documentKey).toString())));
+        }, this))
+        return;
+    ui::execModal(&designer);
 }
 
 }  // namespace sd::stock

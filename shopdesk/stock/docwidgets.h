@@ -67,6 +67,12 @@ struct QuerySpec {
     QString detailSql;          // + " and 商品名称=:商品名称" when filtered
     QStringList detailFields, detailTitles;
     QString summarySql;         // + article condition + " group by 商品名称"
+    // The party filter of the document view: its caption, the names offered
+    // (column 名称) and the condition on the header (:往来单位, a name).
+    QString partyCaption, partyNamesSql, partyCondition;
+    // The delivery note of a saved document (:单据编号): header columns as
+    // the template's variables, and its lines.
+    QString deliveryHeaderSql, deliveryLinesSql;
 };
 
 class DocumentQueryPage : public QWidget {
@@ -74,15 +80,22 @@ class DocumentQueryPage : public QWidget {
 public:
     DocumentQueryPage(QWidget* parent, QuerySpec spec);
     void reset();  // the document view, today's dates
+    const QuerySpec& spec() const { return spec_; }
 
     QDateEdit *dp2, *dp3;
     QRadioButton *rb1, *rb2, *rb3;
     QCheckBox* CheckBox1;
     QComboBox* ComboBox4;
     QPushButton* Button5;
+    QCheckBox* CheckBox2 = nullptr;    // the party (供货商 / 批发客户)
+    QComboBox* ComboBox5 = nullptr;
+    QPushButton* Button6 = nullptr;    // 打印送货单
+    QPushButton* Button7 = nullptr;    // 设计送货单
     DataGrid *DBGridEh4, *DBGridEh5, *DBGridEh3, *DBGridEh2;
 
     void Button5Click();
+    void Button6Click();
+    void Button7Click();
     void rb1Click();
     void rb2Click();
     void rb3Click();

@@ -5,7 +5,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
 #include <Udm.h>
+#include <Umain.h>
+#include <articlesearchsql.h>
 #include <grid.h>
 #include <ui.h>
 #include <utility>
@@ -198,7 +201,7 @@ MatrixListDialog::MatrixListDialog(QWidget* parent, Direction d,
                                                QStringLiteral("货号"), QStringLiteral("预设进价"),
                                                QStringLiteral("零售价格"), QStringLiteral("备注")});
     else
-        DBGridEh1->model()->setVisibleColumns({QStringLiteral("商品编码"), QStringLiteral("数量"),
+        DBGridEh1->model()->setVisibleColumns({QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("数量"),
                                                QStringLiteral("库房名称"), QStringLiteral("货号")});
     DBGridEh1->model()->setNumberFields({QStringLiteral("预设进价"), QStringLiteral("零售价格"), QStringLiteral("数量")});
     DBGridEh2 = new LinesGrid(this, "DBGridEh2", d,
@@ -219,7 +222,15 @@ MatrixListDialog::MatrixListDialog(QWidget* parent, Direction d,
     buttons->addWidget(Button2);
     lay->addLayout(buttons);
     scanBox = scanRow(this, lay);
+    searchBox = makeEdit(this, "searchBox");
+    searchBox->setAccessibleName(QStringLiteral("查找"));
+    searchBox->setPlaceholderText(QStringLiteral("货号或商品名称"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("查找"), this));
+    searchRow->addWidget(searchBox, 1);
+    lay->insertLayout(1, searchRow);
     connect(scanBox, &QLineEdit::returnPressed, this, &MatrixListDialog::scanBoxEnter);
+    connect(searchBox, &QLineEdit::textChanged, this, &MatrixListDialog::searchBoxChange);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, &MatrixListDialog::DBGridEh1DblClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &MatrixListDialog::Button2Click);
@@ -228,15 +239,50 @@ MatrixListDialog::MatrixListDialog(QWidget* parent, Direction d,
 void MatrixListDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    {
+        const QSignalBlocker quiet(searchBox);
+        searchBox->clear();
+    }
     ui::guarded([&] {
-        if (d_ == Direction::Incoming)
-            DBGridEh1->setTable(selectAll(DM->ADOConnection1(), QStringLiteral("select * from 商品列表")));
-        else
-            DBGridEh1->setTable(selectAll(DM->ADOConnection1(),
-                                          QStringLiteral("select * from 库存总表 where 库房名称=:库房名称"),
-                                          {{QStringLiteral("库房名称"), warehouse}}));
+        loadArticles();
         DBGridEh2->reload(DM->ADOtemp());
     }, this);
+}
+
+void MatrixListDialog::searchBoxChange()
+{
+    ui::guarded([&] { loadArticles(); }, this);
+}
+
+void MatrixListDialog::loadArticles()
+{
+    Db& main = DM->ADOConnection1();
+    const QString text = searchBox->text().trimmed();
+    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
+    if (d_ == Direction::Incoming) {
+        if (text.isEmpty()) {
+            DBGridEh1->setTable(selectAll(main, QStringLiteral("select * from 商品列表")));
+            return;
+        }
+        // 货号 as the till finds it; a name when no 货号 has the text.
+        DataTable found = mainwin::searchArticles(main, false, text, 0, SearchLimit);
+        if (found.size() == 0)
+            found = selectAll(main, QStringLiteral("select * from 商品列表 where 商品名称 %1 :名称 order by id limit %2")
+                                        .arg(mainwin::likeAnyCase(main))
+                                        .arg(SearchLimit),
+                              {{QStringLiteral("名称"), like}});
+        DBGridEh1->setTable(found);
+        return;
+    }
+    QString sql = QStringLiteral("select * from 库存总表 where 库房名称=:库房名称");
+    QVariantMap params{{QStringLiteral("库房名称"), warehouse}};
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (货号 %1 :文字 or 商品名称 %1 :文字) order by 商品编码 limit %2")
+                   .arg(mainwin::likeAnyCase(main))
+                   .arg(SearchLimit);
+        params.insert(QStringLiteral("文字"), like);
+    }
+    DBGridEh1->setTable(selectAll(main, sql, params));
 }
 
 void MatrixListDialog::DBGridEh1DblClick() { openEntry(DBGridEh1->currentRow()); }

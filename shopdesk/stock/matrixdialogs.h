@@ -55,6 +55,7 @@ public:
     QString warehouse;  // outgoing: set by the document form
 
     QLineEdit* scanBox;    // 条码: a scanned unit bar code picks its article
+    QLineEdit* searchBox;  // 查找: 货号 (as the till searches) or 商品名称
     DataGrid* DBGridEh1;   // articles that can be picked
     LinesGrid* DBGridEh2;  // lines picked
     QPushButton* Button1;  // 确定
@@ -64,11 +65,15 @@ public:
     void DBGridEh1DblClick();
     void Button2Click();
     void scanBoxEnter();
+    void searchBoxChange();
+    // The most rows a search lists.
+    static constexpr int SearchLimit = 200;
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
 
 private:
+    void loadArticles();
     // Opens the matrix dialog for the list's row (with a scanned unit counted).
     void openEntry(int row, const std::optional<unitcodes::UnitCode>& scanned = std::nullopt);
     Direction d_;

@@ -1,5 +1,6 @@
 #include "Ucaigou_jinhuo.h"
 #include "Ucaigou_tuihuo.h"
+#include "Uduizhang.h"
 #include "Ushangpin_pifa.h"
 
 #include <winregistry.h>
@@ -11,6 +12,10 @@ void registerStockWindows()
     windows::add(QStringLiteral("TFcaigou_jinhuo"), [](QWidget* p) { return new stock::TFcaigou_jinhuo(p); });
     windows::add(QStringLiteral("TFcaigou_tuihuo"), [](QWidget* p) { return new stock::TFcaigou_tuihuo(p); });
     windows::add(QStringLiteral("TFshangpin_pifa"), [](QWidget* p) { return new stock::TFshangpin_pifa(p); });
+    windows::add(QStringLiteral("TFgonghuo_duizhang"),
+                 [](QWidget* p) { return new stock::TFduizhang(p, stock::StatementParty::Supplier); });
+    windows::add(QStringLiteral("TFpifa_duizhang"),
+                 [](QWidget* p) { return new stock::TFduizhang(p, stock::StatementParty::Customer); });
 }
 
 }  // namespace sd

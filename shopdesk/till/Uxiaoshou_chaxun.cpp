@@ -17,6 +17,8 @@
 #include <Udm.h>
 #include <dates.h>
 #include <grid.h>
+#include <reportpreview.h>
+#include <reporttable.h>
 #include <ui.h>
 #include <xlsx.h>
 
@@ -59,6 +61,18 @@ QString conditions(View v, const Filter& f)
     };
     if (f.guide) s += throughHeader(QStringLiteral("导购员"));
     if (f.card) s += throughHeader(QStringLiteral("会员卡号"));
+    // Lines and headers both carry the cashier.
+    if (f.cashier) s += QStringLiteral(" and 操作员=:操作员");
+    // Conditions on the lines: the by-sale view lists the sales with such a line.
+    QString line;
+    if (f.number) line += QStringLiteral(" and 品名 in (select 商品名称 from 商品列表 where 货号=:货号)");
+    if (f.category) line += QStringLiteral(" and 商品类别=:商品类别");
+    if (f.size) line += QStringLiteral(" and 尺码=:尺码");
+    if (f.colour) line += QStringLiteral(" and 颜色=:颜色");
+    if (!line.isEmpty())
+        s += byArticle ? line
+                       : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey + line
+                             + u')';
     return s;
 }
 
@@ -66,15 +80,58 @@ void bindFilter(Query& q, const Filter& f)
 {
     if (f.from && f.to) {
         q.bind(QStringLiteral("sj1"), Dates::day(*f.from));
-        q.bind(QStringLiteral("sj2"), Dates::day(f.to->addDays(1)));
+        // The start of the day after; the last day of the calendar has none.
+        const QDate next = f.to->addDays(1);
+        q.bind(QStringLiteral("sj2"), next.year() > 9999 ? Dates::day(*f.to) + QStringLiteral(" 23:59:59") : Dates::day(next));
     }
     if (f.guide) q.bind(QStringLiteral("导购员"), *f.guide);
     if (f.card) q.bind(QStringLiteral("会员卡号"), *f.card);
+    if (f.cashier) q.bind(QStringLiteral("操作员"), *f.cashier);
+    if (f.number) q.bind(QStringLiteral("货号"), *f.number);
+    if (f.category) q.bind(QStringLiteral("商品类别"), *f.category);
+    if (f.size) q.bind(QStringLiteral("尺码"), *f.size);
+    if (f.colour) q.bind(QStringLiteral("颜色"), *f.colour);
 }
 
 }  // namespace
 
 QStringList fields(View v) { return (v == View::ByArticle ? ArticleFields : SaleFields).split(u','); }
+
+QStringList periods()
+{
+    return {QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本周"), QStringLiteral("本月"), QStringLiteral("上月")};
+}
+
+std::optional<std::pair<QDate, QDate>> period(const QString& name, const QDate& today)
+{
+    const QDate monthStart(today.year(), today.month(), 1);
+    if (name == QStringLiteral("今天")) return std::pair{today, today};
+    if (name == QStringLiteral("昨天")) return std::pair{today.addDays(-1), today.addDays(-1)};
+    if (name == QStringLiteral("本周")) return std::pair{today.addDays(1 - today.dayOfWeek()), today};
+    if (name == QStringLiteral("本月")) return std::pair{monthStart, today};
+    if (name == QStringLiteral("上月")) return std::pair{monthStart.addMonths(-1), monthStart.addDays(-1)};
+    return std::nullopt;
+}
+
+const QStringList& tenderFields()
+{
+    static const QStringList t = {QStringLiteral("现金收入"), QStringLiteral("账户支付"), QStringLiteral("代金卷"),
+                                  QStringLiteral("信用卡收取")};
+    return t;
+}
+
+QMap<QString, Money> saleSums(Db& db, const Filter& f)
+{
+    QStringList sums;
+    for (const QString& t : tenderFields()) sums << QStringLiteral("sum(%1) as %1").arg(t);
+    Query q(db);
+    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售总表 where 1=1") + conditions(View::BySale, f));
+    bindFilter(q, f);
+    q.open();
+    QMap<QString, Money> out;
+    for (const QString& t : tenderFields()) out.insert(t, q.money(t));
+    return out;
+}
 
 DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limit)
 {
@@ -180,13 +237,47 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
     Edit1 = named(new QLineEdit(this), "Edit1");
     Button1 = named(new QPushButton(QStringLiteral("查询"), this), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("导出到excel"), this), "Button2");
+    Button3 = named(new QPushButton(QStringLiteral("打印"), this), "Button3");
+    ComboBox3 = named(new QComboBox(this), "ComboBox3");
+    ComboBox3->addItem(QStringLiteral("快速选择"));
+    ComboBox3->addItems(salesquery::periods());
+    const auto check = [&](const QString& caption, const char* name) { return named(new QCheckBox(caption, this), name); };
+    const auto combo = [&](const char* name) {
+        auto* cb = named(new QComboBox(this), name);
+        cb->setEditable(true);
+        cb->setInsertPolicy(QComboBox::NoInsert);
+        cb->setMinimumWidth(90);
+        return cb;
+    };
+    const auto edit = [&](const char* name) {
+        auto* e = named(new QLineEdit(this), name);
+        e->setMaximumWidth(90);
+        return e;
+    };
+    CheckBox7 = check(QStringLiteral("操作员"), "CheckBox7");
+    ComboBox4 = combo("ComboBox4");
+    CheckBox8 = check(QStringLiteral("货号"), "CheckBox8");
+    Edit2 = edit("Edit2");
+    CheckBox9 = check(QStringLiteral("类别"), "CheckBox9");
+    ComboBox5 = combo("ComboBox5");
+    CheckBox10 = check(QStringLiteral("尺码"), "CheckBox10");
+    Edit3 = edit("Edit3");
+    CheckBox11 = check(QStringLiteral("颜色"), "CheckBox11");
+    Edit4 = edit("Edit4");
     panel->addWidget(CheckBox1);
     panel->addWidget(dp1);
     panel->addWidget(new QLabel(QStringLiteral("到"), this));
     panel->addWidget(dp2);
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, CheckBox4, ComboBox2, CheckBox6, Edit1, Button1, Button2})
+    panel->addWidget(ComboBox3);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox2, CheckBox4, ComboBox2, CheckBox6, Edit1, Button1, Button2, Button3})
         panel->addWidget(w);
     panel->addStretch();
+    auto* more = new QHBoxLayout;
+    lay->addLayout(more);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox7, ComboBox4, CheckBox8, Edit2, CheckBox9, ComboBox5, CheckBox10,
+                                                       Edit3, CheckBox11, Edit4})
+        more->addWidget(w);
+    more->addStretch();
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     ADOQuery2 = new PagedTableModel(this);
@@ -209,13 +300,30 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
     articleLay->addWidget(DBGridEh1);
     Footer1 = named(new QLabel(articlePage), "Footer1");
     articleLay->addWidget(Footer1);
-    PageControl1->addTab(DBGridEh2, QStringLiteral("按订单"));
+    auto* salePage = new QWidget(this);
+    auto* saleLay = new QVBoxLayout(salePage);
+    saleLay->setContentsMargins(0, 0, 0, 0);
+    saleLay->addWidget(DBGridEh2);
+    Footer2 = named(new QLabel(salePage), "Footer2");
+    saleLay->addWidget(Footer2);
+    PageControl1->addTab(salePage, QStringLiteral("按订单"));
     PageControl1->addTab(articlePage, QStringLiteral("按商品"));
     PageControl1->setCurrentIndex(1);
     lay->addWidget(PageControl1, 1);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(ComboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
+}
+
+void TFxiaoshou_chaxun::ComboBox3Change()
+{
+    const auto days = salesquery::period(ComboBox3->currentText(), QDate::currentDate());
+    if (!days) return;
+    dp1->setDate(days->first);
+    dp2->setDate(days->second);
+    CheckBox1->setChecked(true);
 }
 
 QTableView* TFxiaoshou_chaxun::makeGrid(PagedTableModel* model, const QStringList& fields, const QStringList& titles)
@@ -243,13 +351,20 @@ void TFxiaoshou_chaxun::FormShow()
 {
     dp1->setDate(QDate::currentDate());
     dp2->setDate(QDate::currentDate());
+    ComboBox3->setCurrentIndex(0);
     ADOQuery1->clear();
     shownArticles_.reset();
     Footer1->clear();
+    Footer2->clear();
     ui::guarded([this] {
-        const DataTable guides = selectAll(DM->ADOConnection1(), QStringLiteral("select * from 导购员"));
-        ComboBox2->clear();
-        for (int r = 0; r < guides.size(); ++r) ComboBox2->addItem(guides.value(r, QStringLiteral("姓名")).toString());
+        const auto fill = [](QComboBox* box, const QString& sql, const QString& column) {
+            const DataTable t = selectAll(DM->ADOConnection1(), sql);
+            box->clear();
+            for (int r = 0; r < t.size(); ++r) box->addItem(t.value(r, column).toString());
+        };
+        fill(ComboBox2, QStringLiteral("select * from 导购员"), QStringLiteral("姓名"));
+        fill(ComboBox4, QStringLiteral("select 用户 from 登陆 order by 用户"), QStringLiteral("用户"));
+        fill(ComboBox5, QStringLiteral("select 商品类型 from 商品类型 order by 商品类型"), QStringLiteral("商品类型"));
     }, this);
 }
 
@@ -263,6 +378,11 @@ salesquery::Filter TFxiaoshou_chaxun::filter() const
     f.returnsOnly = CheckBox2->isChecked();
     if (CheckBox4->isChecked()) f.guide = ComboBox2->currentText();
     if (CheckBox6->isChecked()) f.card = Edit1->text();
+    if (CheckBox7->isChecked()) f.cashier = ComboBox4->currentText();
+    if (CheckBox8->isChecked()) f.number = Edit2->text().trimmed();
+    if (CheckBox9->isChecked()) f.category = ComboBox5->currentText();
+    if (CheckBox10->isChecked()) f.size = Edit3->text().trimmed();
+    if (CheckBox11->isChecked()) f.colour = Edit4->text().trimmed();
     return f;
 }
 
@@ -270,6 +390,10 @@ void TFxiaoshou_chaxun::Button1Click()
 {
     Db& db = DM->ADOConnection1();
     const salesquery::Filter f = filter();
+    if (f.from && *f.from > *f.to) {
+        ui::showMessage(QStringLiteral("开始日期不能晚于结束日期"), this);
+        return;
+    }
     // Each view keeps its previous rows when its own query fails.
     ui::guarded([&] {
         const salesquery::Sums sums = salesquery::articleSums(db, f);
@@ -285,8 +409,49 @@ void TFxiaoshou_chaxun::Button1Click()
             return salesquery::rows(db, View::BySale, f, sofar, limit);
         });
         shownSales_ = f;
+        QStringList sums;
+        const QMap<QString, Money> tenders = salesquery::saleSums(db, f);
+        for (const QString& tender : salesquery::tenderFields())
+            sums << QStringLiteral("%1合计：%2").arg(tender, tenders.value(tender).toString());
+        Footer2->setText(sums.join(QStringLiteral("    ")));
         if (ADOQuery2->rowCount() > 0) DBGridEh2->setCurrentIndex(ADOQuery2->index(0, 0));
     }, this);
+}
+
+void TFxiaoshou_chaxun::Button3Click()
+{
+    const bool bySale = PageControl1->currentIndex() == 0;
+    const std::optional<salesquery::Filter>& shown = bySale ? shownSales_ : shownArticles_;
+    if (!shown) {
+        ui::showMessage(QStringLiteral("请先查询"), this);
+        return;
+    }
+    report::Prepared prepared;
+    const bool ok = ui::guarded([&] {
+        Db& db = DM->ADOConnection1();
+        report::TableReport r;
+        r.title = bySale ? QStringLiteral("销售查询（按订单）") : QStringLiteral("销售查询（按商品）");
+        if (shown->from) r.subtitle = QStringLiteral("%1 至 %2").arg(Dates::day(*shown->from), Dates::day(*shown->to));
+        const PagedTableModel* model = bySale ? ADOQuery2 : ADOQuery1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString field = model->fields().value(c);
+            const bool number = salesquery::NumberFields.contains(field);
+            r.columns.append({field, model->headerData(c, Qt::Horizontal).toString(),
+                              field == QStringLiteral("日期时间") || field == QStringLiteral("品名") ? 2.0 : 1.2, number});
+        }
+        if (bySale) {
+            for (const auto& [tender, sum] : salesquery::saleSums(db, *shown).asKeyValueRange()) r.sums.insert(tender, sum.toString());
+        } else {
+            const salesquery::Sums sums = salesquery::articleSums(db, *shown);
+            r.sums.insert(QStringLiteral("金额合计"), sums.amount.toString());
+            r.sums.insert(QStringLiteral("利润"), sums.profit.toString());
+            r.landscape = true;
+        }
+        prepared = report::prepareTable(r, salesquery::rows(db, bySale ? View::BySale : View::ByArticle, *shown));
+    }, this);
+    if (!ok) return;
+    report::PreviewDialog preview(prepared, [&prepared] { report::print(prepared, {report::PrinterTarget::System, {}, 384, QStringLiteral("销售查询")}); }, this);
+    ui::execModal(&preview);
 }
 
 void TFxiaoshou_chaxun::Button2Click()

@@ -1,7 +1,8 @@
 #pragma once
 // The sales query: stored sales by sale (销售总表) and by article (销售明细表),
-// filtered by period, returns, sales guide and member card, with the export
-// of the shown view to a spreadsheet.
+// filtered by period, returns, sales guide, member card, cashier, 货号,
+// category, size and colour, with the export of the shown view to a
+// spreadsheet and its print (preview, printer, PDF).
 #include "pagedmodel.h"
 
 #include <QDate>
@@ -30,7 +31,15 @@ struct Filter {
     bool returnsOnly = false;
     std::optional<QString> guide;   // 导购员
     std::optional<QString> card;    // 会员卡号
+    std::optional<QString> cashier; // 操作员
+    std::optional<QString> number;  // 货号: lines of the articles of that number, by their name
+    std::optional<QString> category, size, colour;  // of the lines
 };
+
+// The quick periods offered, and the days of one of them around `today`
+// (weeks start on Monday); nullopt for an unknown name.
+QStringList periods();
+std::optional<std::pair<QDate, QDate>> period(const QString& name, const QDate& today);
 
 // The fields of a view's result, in result order (what the export writes).
 QStringList fields(View v);
@@ -44,6 +53,10 @@ struct Sums {
     Money amount, profit;  // 金额合计, 利润
 };
 Sums articleSums(Db& db, const Filter& f);
+// Sums of the by-sale view: each tender and the sales' total.
+QMap<QString, Money> saleSums(Db& db, const Filter& f);
+// The tenders the by-sale view sums, as columns of 销售总表.
+const QStringList& tenderFields();
 
 // Writes every row of a view to an .xlsx file: a heading row of field names,
 // then the rows (销售单号 and 条形码 as text, amounts as numbers). Throws
@@ -67,6 +80,19 @@ public:
     QLineEdit* Edit1;
     QPushButton* Button1;  // 查询
     QPushButton* Button2;  // 导出到excel
+    QComboBox* ComboBox3;  // quick period
+    QCheckBox* CheckBox7;  // 操作员
+    QComboBox* ComboBox4;
+    QCheckBox* CheckBox8;  // 货号
+    QLineEdit* Edit2;
+    QCheckBox* CheckBox9;  // 商品类别
+    QComboBox* ComboBox5;
+    QCheckBox* CheckBox10;  // 尺码
+    QLineEdit* Edit3;
+    QCheckBox* CheckBox11;  // 颜色
+    QLineEdit* Edit4;
+    QPushButton* Button3;  // 打印 (preview, printer, PDF)
+    QLabel* Footer2;       // sums of the by-sale view
     QTabWidget* PageControl1;
     QTableView* DBGridEh2;  // by sale
     QTableView* DBGridEh1;  // by article
@@ -80,6 +106,8 @@ public:
     void FormShow();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
+    void ComboBox3Change();
     salesquery::Filter filter() const;
 
 protected:

@@ -1,6 +1,6 @@
 #include "articlesearch.h"
 
-#include <Umain.h>
+#include <articlesearchsql.h>
 
 namespace sd::till {
 
@@ -18,21 +18,12 @@ void ArticleSearchModel::listAll(Db& main) { start(main, true, QString()); }
 
 void ArticleSearchModel::start(Db& main, bool all, const QString& text)
 {
-    const bool indexed = !all && mainwin::hasArticleNumberIndex(main, text);
-    const QString sql =
-        (all ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
-         : indexed ? QStringLiteral("select * from 商品列表 where id in (select rowid from 商品列表_货号 where 货号 like :货号) "
-                                    "and id>:id order by id limit %1")
-                   : QStringLiteral("select * from 商品列表 where 货号 ") + mainwin::likeAnyCase(main) +
-                         QStringLiteral(" :货号 and id>:id order by id limit %1"));
-    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
     Db* db = &main;
     // Each page starts after the last article read; the first page is read
     // before the list changes, so a failure leaves the list as it was.
-    load([db, sql, all, like](const DataTable& sofar, int limit) {
-        QVariantMap params{{QStringLiteral("id"), sofar.size() ? sofar.value(sofar.size() - 1, QStringLiteral("id")).toLongLong() : 0}};
-        if (!all) params.insert(QStringLiteral("货号"), like);
-        return selectAll(*db, sql.arg(limit), params);
+    load([db, all, text](const DataTable& sofar, int limit) {
+        const qint64 after = sofar.size() ? sofar.value(sofar.size() - 1, QStringLiteral("id")).toLongLong() : 0;
+        return mainwin::searchArticles(*db, all, text, after, limit);
     }, PageSize);
 }
 

@@ -26,6 +26,7 @@ public:
     // Forgets every row.
     void clear();
     const DataTable& table() const { return table_; }
+    const QStringList& fields() const { return fields_; }
     QVariant field(int row, const QString& name) const { return table_.value(row, name); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

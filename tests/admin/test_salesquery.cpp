@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QtTest>
 #include <Uxiaoshou_chaxun.h>
+#include <reportpreview.h>
+#include <reporttable.h>
 #include <testsupport.h>
 
 using namespace sd;
@@ -238,6 +240,129 @@ private slots:
         QCOMPARE(t.articles(), lineTimes);
         QCOMPARE(t.sales(), sales);
         QCOMPARE(t.w.Footer1->text(), footer);
+    }
+
+    // Cashier, 货号 (the articles of that number, by their name), category,
+    // size and colour; the by-sale view lists the sales with such a line and
+    // sums each tender.
+    void moreFilters_data()
+    {
+        QTest::addColumn<QString>("check");  // the filter's box
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("lineTimes");
+        QTest::addColumn<QStringList>("sales");
+        QTest::addColumn<QString>("cash");    // 现金收入 summed over the sales
+        QTest::newRow("cashier") << "CheckBox7" << "收银乙" << QStringList{"2009-04-01"} << QStringList{"LS200904010001"} << "50";
+        QTest::newRow("货号") << "CheckBox8" << "X1"
+                            << QStringList{"2009-04-02 00:00:01", "2009-04-02", "2009-04-01 12:00:00", "2009-04-01 12:00:00",
+                                           "2009-04-01", "2009-03-31 23:59:59"}
+                            << QStringList{"LS200903310001", "LS200904010001", "LS200904010002", "LS200904020001",
+                                           "PF200904020001"}
+                            << "490";
+        QTest::newRow("货号 of no article") << "CheckBox8" << "Y9" << QStringList{} << QStringList{} << "0";
+        QTest::newRow("category") << "CheckBox9" << "上衣" << QStringList{"2009-04-01 12:00:00"} << QStringList{"LS200904010002"}
+                                  << "50";
+        QTest::newRow("size") << "CheckBox10" << "M" << QStringList{"2009-04-01 12:00:00"} << QStringList{"LS200904010002"} << "50";
+        QTest::newRow("colour") << "CheckBox11" << "黑" << QStringList{} << QStringList{} << "0";
+    }
+    void moreFilters()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, value);
+        QFETCH(QStringList, lineTimes);
+        QFETCH(QStringList, sales);
+        QFETCH(QString, cash);
+        Window t;
+        execSql(t.shop.main(), "update 销售总表 set 操作员='收银乙' where 销售单号='LS200904010001'");
+        execSql(t.shop.main(), "update 销售明细表 set 操作员='收银乙' where 销售单号='200904010001'");
+        execSql(t.shop.main(), "update 销售明细表 set 商品类别='上衣',尺码='M',颜色='红' where 销售单号='200904010002' and 数量>0");
+        execSql(t.shop.main(), "insert into 商品列表 (货号,商品名称) values ('X1','衬衫')");
+        t.w.FormShow();
+        t.w.findChild<QCheckBox*>(check)->setChecked(true);
+        for (QWidget* box : std::initializer_list<QWidget*>{t.w.ComboBox4, t.w.Edit2, t.w.ComboBox5, t.w.Edit3, t.w.Edit4}) {
+            if (auto* c = qobject_cast<QComboBox*>(box)) c->setEditText(value);
+            else static_cast<QLineEdit*>(box)->setText(value);
+        }
+        t.query();
+        QCOMPARE(t.articles(), lineTimes);
+        QCOMPARE(t.sales(), sales);
+        QCOMPARE(t.w.Footer2->text(), QString("现金收入合计：%1    账户支付合计：0    代金卷合计：0    信用卡收取合计：0").arg(cash));
+    }
+
+    void quickPeriods_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("今天") << "今天" << QDate(2026, 12, 16) << QDate(2026, 12, 16) << QDate(2026, 12, 16);
+        QTest::newRow("昨天 over the new year") << "昨天" << QDate(2026, 1, 1) << QDate(2025, 12, 31) << QDate(2025, 12, 31);
+        QTest::newRow("本周 from Monday") << "本周" << QDate(2026, 12, 16) << QDate(2026, 12, 14) << QDate(2026, 12, 16);
+        QTest::newRow("本周 on a Sunday") << "本周" << QDate(2026, 12, 20) << QDate(2026, 12, 14) << QDate(2026, 12, 20);
+        QTest::newRow("本月") << "本月" << QDate(2026, 12, 16) << QDate(2026, 12, 1) << QDate(2026, 12, 16);
+        QTest::newRow("上月 of a leap year") << "上月" << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("上月 in January") << "上月" << QDate(2027, 1, 5) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    }
+    void quickPeriods()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDate, today);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const auto days = till::salesquery::period(name, today);
+        QVERIFY(days);
+        QCOMPARE(days->first, from);
+        QCOMPARE(days->second, to);
+        QVERIFY(!till::salesquery::period("明年", today));
+    }
+
+    // The last day of the calendar has no day after it; a period that ends
+    // before it starts is refused; a quick period fills the dates.
+    void periodEdges()
+    {
+        Window t;
+        t.w.CheckBox1->setChecked(true);
+        t.w.dp1->setDate(QDate(2009, 4, 2));
+        t.w.dp2->setDate(QDate(9999, 12, 31));
+        QCOMPARE(t.w.dp2->date(), QDate(9999, 12, 31));
+        t.query();
+        QCOMPARE(t.articles(), QStringList({"2009-04-02 00:00:01", "2009-04-02"}));
+        QCOMPARE(t.sales(), QStringList({"LS200904020001", "PF200904020001"}));
+        t.w.dp1->setDate(QDate(2009, 4, 3));
+        t.w.dp2->setDate(QDate(2009, 4, 2));
+        t.query();
+        QCOMPARE(t.script.texts(), QStringList{"开始日期不能晚于结束日期"});
+        QCOMPARE(t.sales(), QStringList({"LS200904020001", "PF200904020001"}));  // as before
+        t.w.CheckBox1->setChecked(false);
+        t.w.ComboBox3->setCurrentText("昨天");
+        emit t.w.ComboBox3->activated(t.w.ComboBox3->currentIndex());
+        QVERIFY(t.w.CheckBox1->isChecked());
+        QCOMPARE(t.w.dp1->date(), QDate::currentDate().addDays(-1));
+        QCOMPARE(t.w.dp2->date(), QDate::currentDate().addDays(-1));
+    }
+
+    // 打印 lays the shown view out as a table in the preview (printer, PDF).
+    void printsEitherView()
+    {
+        Window t;
+        QTest::mouseClick(t.w.Button3, Qt::LeftButton);
+        QCOMPARE(t.script.texts(), QStringList{"请先查询"});
+        t.query();
+        for (int page : {0, 1}) {
+            t.w.PageControl1->setCurrentIndex(page);
+            bool previewed = false;
+            t.script.onDialog([&](QDialog* d) { previewed = qobject_cast<report::PreviewDialog*>(d) != nullptr; });
+            QTest::mouseClick(t.w.Button3, Qt::LeftButton);
+            QVERIFY(previewed);
+        }
+        report::TableReport r;
+        r.title = "销售查询";
+        r.columns = {{"销售单号", {}, 2, false}, {"现金收入", {}, 1, true}};
+        r.sums.insert("现金收入", "490");
+        const report::Prepared p = report::prepareTable(r, till::salesquery::rows(t.shop.main(), till::salesquery::View::BySale, {}));
+        const QStringList texts = p.texts();
+        QVERIFY2(texts.contains("LS200903310001") && texts.contains("200") && texts.contains("合计") && texts.contains("490"),
+                 qPrintable(texts.join('|')));
     }
 
     void returnsStayWithTheirSale()

@@ -21,7 +21,7 @@ private slots:
         o.demo = true;
         install::create(o);
         for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini", "sz.ini", "skin.skn", "自定义报表1.sdr",
-                              "吊牌40x60.sdr", "吊牌30x50.sdr"})
+                              "吊牌40x60.sdr", "吊牌30x50.sdr", "送货单.sdr"})
             QVERIFY2(QFile::exists(dir.filePath(f)), f);
         for (const char* f : {"data.db", "buding.db", "temp.db", "kf.ini"})
             QCOMPARE(QFile::permissions(dir.filePath(f)) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -111,6 +111,7 @@ private slots:
         }
         QVERIFY(rows(dir.filePath("buding.db")).size() < newest.size());
         QVERIFY(QFile::remove(dir.filePath("吊牌40x60.sdr")));
+        QVERIFY(QFile::remove(dir.filePath("送货单.sdr")));  // an installation from before the delivery notes
         QFile custom(dir.filePath("自定义报表1.sdr"));
         QVERIFY(custom.open(QIODevice::WriteOnly));
         custom.write("# the shop's own receipt\n");
@@ -128,6 +129,7 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(rows(dir.filePath("buding.db")), newest);
         QVERIFY(QFile::exists(dir.filePath("吊牌40x60.sdr")));
+        QVERIFY(QFile::exists(dir.filePath("送货单.sdr")));
         QCOMPARE(bytes("自定义报表1.sdr"), QByteArray("# the shop's own receipt\n"));
         QCOMPARE(bytes("kf.ini"), kf);
         QCOMPARE(bytes("data.db"), data);

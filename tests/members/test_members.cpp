@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <Uchongzhi_jilu.h>
 #include <Ujifen_duihuan.h>
+#include <Ujifen_shangpin.h>
 #include <Ukehu_add.h>
 #include <Ukehu_list.h>
 #include <Uzhanghu_chongzhi.h>
@@ -539,6 +540,72 @@ private slots:
                  QStringLiteral("对不起，您设置的搜索条件太简单，找到的客户数量不唯一，无法进行准确的客户定位！！"));
     }
 
+    // Gifts are kept in their own list; the redemption window offers them and
+    // the redemption history lists what was taken, by period, member and gift.
+    void giftsAndRedemptionHistory()
+    {
+        auto* gifts = window<TFjifen_shangpin>("TFjifen_shangpin");
+        gifts->show();
+        const auto addGift = [&](const QString& name, const QString& points, const QString& refusal) {
+            withDialog<TFjifen_shangpin_add>(*script, gifts->page()->addButton(), [&](TFjifen_shangpin_add* e) {
+                type(e->DBEdit1, name);
+                type(e->DBEdit2, points);
+                e->Button1->click();
+                if (refusal.isEmpty()) return;
+                QCOMPARE(script->lastText(), refusal);
+                e->reject();
+            });
+        };
+        addGift(QStringLiteral("杯子"), QStringLiteral("100"), {});
+        addGift(QStringLiteral("雨伞"), QStringLiteral("0"), QStringLiteral("兑换积分必须大于0"));
+        addGift(QString(), QStringLiteral("5"), QStringLiteral("请输入商品名称"));
+        addGift(QStringLiteral("笔"), QStringLiteral("10"), {});
+        QCOMPARE(rowsOf(shop->main(), QStringLiteral("select 商品名称,兑换积分 from 积分兑换商品 order by 兑换积分")),
+                 QStringList({"杯子|100", "笔|10"}));
+
+        execSql(shop->main(), QStringLiteral("update 零售会员 set 积分=500 where 客户姓名='Cat'"));
+        auto* r = window<TFjifen_duihuan>("TFjifen_duihuan");
+        r->show();
+        QCOMPARE(r->ComboBox1->count(), 2);
+        for (const QString& gift : {QStringLiteral("笔"), QStringLiteral("杯子")}) {
+            type(r->Edit3, QStringLiteral("C3"));
+            r->Button7->click();
+            r->ComboBox1->setEditText(gift);
+            r->Button1->click();
+            QCOMPARE(script->lastText(), QStringLiteral("录入完毕"));
+        }
+        execSql(shop->main(), QStringLiteral("insert into 积分兑换记录 (客户编号,客户姓名,兑换礼品,兑换积分,兑换日期) values (:id,'Bob','笔',10,:d)"),
+                {{"id", QString::number(idOf("Bob"))}, {"d", QDate::currentDate().addDays(-3)}});
+
+        auto* h = window<TFchongzhi_jilu>("TFduihuan_jilu");
+        h->show();
+        QCOMPARE(h->windowTitle(), QStringLiteral("积分兑换记录"));
+        QCOMPARE(h->DBGridEh1->model()->rowCount(), 3);
+        QCOMPARE(h->DBGridEh1->footerText(QStringLiteral("兑换积分")), QStringLiteral("120"));
+        QCOMPARE(h->ComboBox1->count(), 2);
+        h->CheckBox1->setChecked(true);  // today
+        h->Button1->click();
+        QCOMPARE(h->DBGridEh1->footerText(QStringLiteral("兑换积分")), QStringLiteral("110"));
+        h->CheckBox3->setChecked(true);
+        h->ComboBox1->setCurrentText(QStringLiteral("笔"));
+        h->Button1->click();
+        QCOMPARE(h->DBGridEh1->footerText(QStringLiteral("兑换积分")), QStringLiteral("10"));
+        h->CheckBox1->setChecked(false);
+        h->Button1->click();
+        QCOMPARE(h->DBGridEh1->model()->rowCount(), 2);
+        script->onDialog([&](QDialog* d) { clickRow(qobject_cast<Tkehu_list*>(d), QStringLiteral("Bob"), true); });
+        h->CheckBox2->setChecked(true);
+        h->SpeedButton1->click();
+        h->Button1->click();
+        QCOMPARE(h->DBGridEh1->model()->rowCount(), 1);
+        QCOMPARE(h->DBGridEh1->model()->fieldValue(0, QStringLiteral("客户姓名")).toString(), QStringLiteral("Bob"));
+        // A period that ends before it starts is refused.
+        h->CheckBox1->setChecked(true);
+        h->dp1->setDate(QDate::currentDate().addDays(1));
+        h->Button1->click();
+        QCOMPARE(script->lastText(), QStringLiteral("开始日期不能晚于结束日期"));
+    }
+
     void topUp_data()
     {
         QTest::addColumn<QString>("member");
@@ -548,11 +615,12 @@ private slots:
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QString>("balanceAfter");
         QTest::addColumn<int>("spentElsewhere");  // at a till while the window was open
-        QTest::newRow("adds") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|50|30|80"} << "80" << 0;
-        QTest::newRow("negative lowers") << "Bob" << "-20" << "50" << "充值完毕" << QStringList{"Bob|50|-20|30"} << "30" << 0;
-        QTest::newRow("empty balance starts at 0") << "Amy" << "12.5" << "0" << "充值完毕" << QStringList{"Amy|0|12.5|12.5"} << "12.5" << 0;
-        QTest::newRow("sale at another till meanwhile") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|30|30|60"}
-                                                        << "60" << 20;
+        QTest::newRow("adds") << "Bob" << "30" << "50" << "充值完毕" << QStringList{"Bob|50|30|80|收银甲"} << "80" << 0;
+        QTest::newRow("negative lowers") << "Bob" << "-20" << "50" << "充值完毕" << QStringList{"Bob|50|-20|30|收银甲"} << "30" << 0;
+        QTest::newRow("empty balance starts at 0") << "Amy" << "12.5" << "0" << "充值完毕" << QStringList{"Amy|0|12.5|12.5|收银甲"}
+                                                   << "12.5" << 0;
+        QTest::newRow("sale at another till meanwhile") << "Bob" << "30" << "50" << "充值完毕"
+                                                        << QStringList{"Bob|30|30|60|收银甲"} << "60" << 20;
         QTest::newRow("not a number") << "Bob" << "3O" << "50" << "充值金额“3O”不是有效的数字" << QStringList{} << "50" << 0;
         QTest::newRow("too large") << "Bob" << "99999999999999999999" << "50" << "充值金额“99999999999999999999”太大"
                                    << QStringList{} << "50" << 0;
@@ -568,6 +636,7 @@ private slots:
         QFETCH(QStringList, records);
         QFETCH(QString, balanceAfter);
         QFETCH(int, spentElsewhere);
+        AppContext.OperatorName = QStringLiteral("收银甲");
         Tkehu_list* l = shownList();
         clickRow(l, member);
         withDialog<TFzhanghu_chongzhi>(*script, l->Button8, [&](TFzhanghu_chongzhi* d) {
@@ -583,7 +652,7 @@ private slots:
             QCOMPARE(script->lastText(), message);
         });
         QCOMPARE(number(QStringLiteral("select 帐户余额 from 零售会员 where 客户姓名=:n"), {{"n", member}}), balanceAfter);
-        QCOMPARE(rowsOf(shop->main(), QStringLiteral("select 客户姓名,充值前余额,充值金额,充值后余额 from 充值记录")), records);
+        QCOMPARE(rowsOf(shop->main(), QStringLiteral("select 客户姓名,充值前余额,充值金额,充值后余额,操作员 from 充值记录")), records);
         QCOMPARE(shown(l, 10).value(shown(l).indexOf(member)), balanceAfter);
     }
 
@@ -638,6 +707,7 @@ private slots:
                             "2", "300", "15", "C9", "否", "", "", "3", "7"};
         QStringList noBirthday = full;
         noBirthday[3] = "Eve";
+        noBirthday[13] = "C10";
         noBirthday[6] = "";
         noBirthday[17] = "";
         noBirthday[18] = "";
@@ -646,6 +716,14 @@ private slots:
         QStringList badCount = full;
         badCount[3] = "Fay";
         badCount[10] = "两次";
+        badCount[13] = "C8";
+        QStringList taken = noBirthday;
+        taken[3] = "Gus";
+        taken[13] = " C1 ";  // Bob's card
+        QStringList twice = noBirthday;
+        twice[3] = "Hal";
+        QStringList badGrade = noBirthday;
+        badGrade[9] = "优";
         QTest::newRow("row 2 without address") << QList<QStringList>{blankH, full} << "导入完毕，共导入0条记录" << QStringList{};
         QTest::newRow("trimmed, stops at blank H") << QList<QStringList>{full, noBirthday, blankH, full}
                                                    << "导入完毕，共导入2条记录"
@@ -653,6 +731,12 @@ private slots:
         QTest::newRow("refused row kept before")
             << QList<QStringList>{full, badCount, noBirthday} << "已导入1条记录，第3行未能导入：购物次数“两次”不是有效的数字"
             << QStringList{"Dan|北区|3|7|15|0"};
+        QTest::newRow("a card taken or twice is left out")
+            << QList<QStringList>{full, taken, noBirthday, twice}
+            << "导入完毕，共导入2条记录\n以下2行未导入：\n第3行：卡号“C1”已有会员使用\n第5行：卡号“C10”在表中重复"
+            << QStringList{"Dan|北区|3|7|15|0", "Eve|北区|∅|∅|15|0"};
+        QTest::newRow("credit grade 好, 中 or 差")
+            << QList<QStringList>{badGrade} << "已导入0条记录，第2行未能导入：信用等级“优”只能是好、中或差" << QStringList{};
     }
     void import()
     {
@@ -736,6 +820,30 @@ private slots:
         QCOMPARE(QStringList({sheet[1][name], sheet[2][name], sheet[3][name]}), QStringList({"Amy", "Bob", "Cat"}));
         QCOMPARE(sheet[2][card], QStringLiteral("6222020200112233445"));
         QCOMPARE(sheet[2][points], QStringLiteral("12.6"));
+    }
+
+    // The list's export goes back in as it is: its first row names the columns.
+    void reimportExport()
+    {
+        QTemporaryDir dir;
+        execSql(shop->main(), QStringLiteral("update 零售会员 set 联系地址='花园路'"));
+        execSql(shop->main(), QStringLiteral("update 零售会员 set 信用等级='好' where 客户姓名='Bob'"));
+        Tkehu_list* l = shownList();
+        const QString path = dir.filePath("out.xlsx");
+        chooseFile(path);
+        l->Button9->click();
+        const QString columns = QStringLiteral("select 手工编码,客户姓名,客户地区,联系电话,coalesce(信用等级,'') as 信用等级,生日,积分,帐户余额 from 零售会员");
+        const QStringList before = rowsOf(shop->main(), columns);
+        execSql(shop->main(), QStringLiteral("delete from 零售会员"));
+        chooseFile(path);
+        l->Button6->click();
+        QCOMPARE(script->lastText(), QStringLiteral("导入完毕，共导入3条记录"));
+        QCOMPARE(rowsOf(shop->main(), columns), before);
+        // Again: every card is taken now.
+        chooseFile(path);
+        l->Button6->click();
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("导入完毕，共导入0条记录\n以下3行未导入：\n第2行：卡号")),
+                 qPrintable(script->lastText()));
     }
 
     void exportEmptyList()

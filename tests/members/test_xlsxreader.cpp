@@ -1,8 +1,6 @@
 // The spreadsheet reader against files written by libxlsxwriter, by
-// LibreOffice and by hand (inline strings, rich text, 1904 dates), and
+// LibreOffice (a committed fixture) and by hand (inline strings, rich text, 1904 dates), and
 // comma-separated files.
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <money.h>
@@ -74,20 +72,12 @@ private slots:
 
     void writtenByLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty()) QSKIP("soffice is not installed");
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("lo.csv");
-        QFile f(csv);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("名称,数量,日期,备注\n杯子,12.5,2001-03-07,\"红色, 大号\"\n,,,\n伞,3,,x\n");
-        f.close();
-        QProcess p;
-        p.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to", "xlsx",
-                          "--infilter=CSV:44,34,76,1", "--outdir", dir.path(), csv});
-        QVERIFY(p.waitForFinished(300000));
-        QVERIFY2(QFile::exists(dir.filePath("lo.xlsx")), p.readAllStandardError().constData());
-        const QList<QStringList> rows = xlsx::readSheet(dir.filePath("lo.xlsx"));
+        // fixtures/libreoffice.xlsx: LibreOffice Calc's conversion of the comma-separated text
+        //   名称,数量,日期,备注 / 杯子,12.5,2001-03-07,"红色, 大号" / ,,, / 伞,3,,x
+        // (soffice --headless --convert-to xlsx --infilter=CSV:44,34,76,1).
+        const QString path = qEnvironmentVariable("SHOPDESK_SOURCE_DIR") + "/tests/members/fixtures/libreoffice.xlsx";
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        const QList<QStringList> rows = xlsx::readSheet(path);
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], QStringList({"名称", "数量", "日期", "备注"}));
         QCOMPARE(rows[1], QStringList({"杯子", "12.5", "2001-03-07", "红色, 大号"}));

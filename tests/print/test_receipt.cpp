@@ -1,5 +1,6 @@
 // Printing the receipt of a sale: template by style, page growth, copies,
 // preview, thermal printers and the failures the till must report.
+#include <QProcess>
 #include <QtTest>
 #include <QLabel>
 #include <QPushButton>
@@ -150,6 +151,48 @@ private slots:
         // The time of printing when the till passes none.
         const QString time = texts.filter("时间：").value(0);
         QVERIFY2(QRegularExpression("^时间：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(time).hasMatch(), qPrintable(time));
+    }
+
+    // A sale without a member prints no member block on any shipped receipt.
+    void memberBlockOnlyWithAMember_data()
+    {
+        QTest::addColumn<int>("style");
+        for (int n : {1, 2, 3, 5}) QTest::newRow(qPrintable(QString("自定义报表%1").arg(n))) << n;
+    }
+    void memberBlockOnlyWithAMember()
+    {
+        QFETCH(int, style);
+        useShipped(style);
+        AppContext.ReceiptStyle = QStringList{"样式一", "样式二", "样式三", "样式四", "样式五", "样式六"}[style - 1];
+        ReceiptData d = sale(1);
+        const QString withMember = receipt_.prepare(d).texts().join('|');
+        QVERIFY2(withMember.contains("A0012") && withMember.contains("本次积分"), qPrintable(withMember));
+        for (const char* name : {"会员卡号", "会员姓名", "本次积分", "累计积分"}) d.variables.remove(name);
+        const QString without = receipt_.prepare(d).texts().join('|');
+        QVERIFY2(!without.contains("会员") && !without.contains("积分") && !without.contains("卡号"), qPrintable(without));
+        QVERIFY(without.contains("LS202409170001"));
+    }
+
+    // The receipt number is text in the PDF, as a PDF reader extracts it.
+    void numberIsTextInThePdf_data()
+    {
+        QTest::addColumn<int>("style");
+        for (int n = 1; n <= 6; ++n) QTest::newRow(qPrintable(QString("自定义报表%1").arg(n))) << n;
+    }
+    void numberIsTextInThePdf()
+    {
+        QFETCH(int, style);
+        useShipped(style);
+        AppContext.ReceiptStyle = QStringList{"样式一", "样式二", "样式三", "样式四", "样式五", "样式六"}[style - 1];
+        const report::Prepared p = receipt_.prepare(sale(1));
+        if (!p.texts().join('|').contains("202409170001")) QSKIP("this receipt prints no number");
+        const QString pdf = home_.filePath("number.pdf");
+        report::writePdf(p, pdf);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains("202409170001"), qPrintable(out));
     }
 
     void printsCopies_data()

@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(settings::read(settings::HangTagTemplate), QString("吊牌40x60"));
     }
 
-    // Counts are read at 预览: whole numbers 0-999; a unit to print needs a code.
+    // Counts are read at 预览: whole numbers 0-9999; a unit to print needs a code.
     void countsAtPreview_data()
     {
         QTest::addColumn<QStringList>("counts");   // of S/红 and M/红
@@ -362,12 +362,12 @@ private slots:
         QTest::newRow("none of one unit") << QStringList{"0", "3"} << true << QString()
                                           << QStringList{"M/红", "M/红", "M/红"};
         QTest::newRow("an empty count is none") << QStringList{"", "1"} << true << QString() << QStringList{"M/红"};
-        QTest::newRow("999 at most") << QStringList{"1000", "1"} << true
-                                     << QString("数量“1000”不正确，请输入 0 到 999 的整数") << QStringList{};
+        QTest::newRow("9999 at most") << QStringList{"10000", "1"} << true
+                                      << QString("数量“10000”不正确，请输入 0 到 9999 的整数") << QStringList{};
         QTest::newRow("no fractions") << QStringList{"1.5", "1"} << true
-                                      << QString("数量“1.5”不正确，请输入 0 到 999 的整数") << QStringList{};
+                                      << QString("数量“1.5”不正确，请输入 0 到 9999 的整数") << QStringList{};
         QTest::newRow("no negatives") << QStringList{"1", "-1"} << true
-                                      << QString("数量“-1”不正确，请输入 0 到 999 的整数") << QStringList{};
+                                      << QString("数量“-1”不正确，请输入 0 到 9999 的整数") << QStringList{};
         QTest::newRow("nothing to print") << QStringList{"0", "0"} << true << QString("没有要打印的吊牌")
                                           << QStringList{};
         QTest::newRow("a unit without a code") << QStringList{"1", "1"} << false
@@ -404,6 +404,27 @@ private slots:
         TFdiaopai_dayin again;
         again.show();
         QCOMPARE(again.ComboBox1->currentText(), QString("吊牌30x50"));
+    }
+
+    // A receipt line of a thousand pieces or more gets its tags in one go.
+    void tagCounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");  // -1: refused
+        QTest::newRow("a thousand") << "1000" << 1000;
+        QTest::newRow("the most") << " 9999 " << 9999;
+        QTest::newRow("too many") << "10000" << -1;
+        QTest::newRow("far too many") << "99999999999" << -1;
+    }
+    void tagCounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        const std::optional<int> n = parseTagCount(typed);
+        QCOMPARE(n.value_or(-1), count);
+        // Counts asked for twice add up to the most at most.
+        const QVector<HangTag> tags = hangTags(db(), {{unit(1, "S/红"), 9000}, {unit(1, "S/红"), 9000}});
+        QCOMPARE(tags.value(0).count, MaxTagCount);
     }
 
     // 打印吊牌 of the purchase receipt: off until a receipt is saved, then one

@@ -5,8 +5,16 @@
 #include "stockdocsfixture.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <Uduizhang.h>
 #include <Uxiaoshou_tuihuo.h>
+#include <deliverynote.h>
+#include <install.h>
+#include <paths.h>
+#include <reportpreview.h>
+#include <xlsxreader.h>
 #include <unitcodes.h>
 #include <winregistry.h>
 
@@ -45,6 +53,8 @@ private slots:
     void customerReturn();
     void customerReturnFailingOnTheSecondLine();
     void queryPages();
+    void partiesStatementsAndDeliveryNotes();
+    void articleSearchInTheLists();
     void windowsAreRegistered();
 };
 
@@ -778,10 +788,167 @@ void TestStockDocs::queryPages()
     QCOMPARE(pf->query->DBGridEh5->model()->rowCount(), 1);
 }
 
+// The documents keep their party; the query pages filter by it, the
+// statement follows its balance and a saved document prints as a delivery note.
+void TestStockDocs::partiesStatementsAndDeliveryNotes()
+{
+    StockClerk clerk;
+    install::copyShippedFiles(Paths::programDir());
+    const auto save = [&](stock::DocumentForm* form, const QString& party, const QString& payable, const QString& paid) {
+        StockClerk::choose(form->ComboBox2, party);
+        StockClerk::type(form->Edit2, payable);
+        StockClerk::type(form->Edit3, paid);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+    };
+    auto jh = clerk.open<stock::TFcaigou_jinhuo>();
+    clerk.addLine(jh.get(), 1, {{"S", "红", "2"}});
+    save(jh.get(), "供货商甲", "300", "100");
+    jh->show();
+    clerk.addLine(jh.get(), 2, {{"M", "黑", "1"}});
+    save(jh.get(), "供货商乙", "50", "50");
+    auto th = clerk.open<stock::TFcaigou_tuihuo>();
+    save(th.get(), "供货商甲", "40", "0");
+    auto pf = clerk.open<stock::TFshangpin_pifa>();
+    clerk.addLine(pf.get(), 1, {{"M", "红", "2"}});
+    QTableWidgetItem* price = pf->DBGridEh1->item(0, 4);
+    pf->DBGridEh1->setCurrentItem(price);
+    pf->DBGridEh1->editItem(price);
+    auto* editor = pf->DBGridEh1->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    StockClerk::type(editor, "20");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the grid writes the edited cell once its editor closes
+    QCOMPARE(pf->Edit2->text(), QString("40"));
+    StockClerk::type(pf->Edit4, "下午送到");
+    save(pf.get(), "客户甲", "40", "15");
+    QCOMPARE(clerk.script.texts(), (QStringList{"入库完毕", "入库完毕", "出库完毕", "录入完毕"}));
+    QCOMPARE(clerk.text("select count(*) from 出库入库总表 h join 供货商 s on s.id=h.供货商编号 where s.供货商名称='供货商甲'"),
+             QString("2"));
+    QCOMPARE(clerk.text("select c.客户名称||'/'||h.货单备注 from 销售总表 h join 批发客户资料 c on c.id=h.批发客户编号"),
+             QString("客户甲/下午送到"));
+
+    // The document view filters by the party.
+    jh->show();
+    stock::DocumentQueryPage* q = jh->query;
+    QVERIFY(q->CheckBox2 && q->CheckBox2->isVisibleTo(q));
+    QTest::mouseClick(q->Button5, Qt::LeftButton);
+    QCOMPARE(q->DBGridEh4->model()->rowCount(), 2);
+    q->CheckBox2->setChecked(true);
+    q->ComboBox5->setEditText("供货商乙");
+    QTest::mouseClick(q->Button5, Qt::LeftButton);
+    QCOMPARE(q->DBGridEh4->model()->rowCount(), 1);
+    QCOMPARE(q->DBGridEh4->model()->fieldValue(0, "供货商").toString(), QString("供货商乙"));
+    pf->query->CheckBox2->setChecked(true);
+    pf->query->ComboBox5->setEditText("客户甲");
+    QTest::mouseClick(pf->query->Button5, Qt::LeftButton);
+    QCOMPARE(pf->query->DBGridEh4->model()->fieldValue(0, "货单备注").toString(), QString("下午送到"));
+
+    // Statements: 1000 owed before today, +200 received on credit, -40 returned.
+    const QDate today = QDate::currentDate();
+    Db& main = clerk.shop.main();
+    stock::Statement s = stock::statement(main, stock::StatementParty::Supplier, "供货商甲", today, today);
+    QVERIFY(s.found);
+    QCOMPARE(s.opening.toString() + "/" + s.closing.toString(), QString("1000/1160"));
+    QCOMPARE(s.rows.size(), 2);
+    QStringList cells;
+    for (const QVariant& v : s.rows.rows.value(1)) cells << v.toString();
+    QCOMPARE(cells.mid(2), (QStringList{"采购退货", "40", "0", "-40", "1160"}));
+    QCOMPARE(s.rows.value(0, "本期增减").toString(), QString("200"));
+    s = stock::statement(main, stock::StatementParty::Supplier, "供货商甲", today.addDays(-30), today.addDays(-1));
+    QCOMPARE(s.opening.toString() + "/" + s.closing.toString() + "/" + QString::number(s.rows.size()), QString("1000/1000/0"));
+    s = stock::statement(main, stock::StatementParty::Customer, "客户甲", today, today.addDays(1));
+    QCOMPARE(s.opening.toString() + "/" + s.closing.toString(), QString("0/25"));
+    QVERIFY(!stock::statement(main, stock::StatementParty::Customer, "没有", today, today).found);
+
+    // The statement window prints and exports what it shows.
+    stock::TFduizhang w(nullptr, stock::StatementParty::Supplier);
+    w.show();
+    w.ComboBox1->setEditText("供货商甲");
+    w.dp1->setDate(today);
+    w.dp2->setDate(today);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QCOMPARE(w.Label1->text(), QString("期初余额：1000    期末余额：1160"));
+    QTemporaryDir dir;
+    const QString xlsxPath = dir.filePath("s.xlsx");
+    clerk.script.onDialog([&](QDialog* d) {
+        auto* f = qobject_cast<QFileDialog*>(d);
+        QVERIFY(f);
+        f->selectFile(xlsxPath);
+        static_cast<QDialog*>(f)->accept();
+    });
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    const QList<QStringList> sheet = xlsx::readSheet(xlsxPath);
+    QCOMPARE(sheet.value(1), (QStringList{"期初余额", "1000"}));
+    QCOMPARE(sheet.value(sheet.size() - 1), (QStringList{"期末余额", "1160"}));
+    bool previewed = false;
+    clerk.script.onDialog([&](QDialog* d) { previewed = qobject_cast<report::PreviewDialog*>(d) != nullptr; });
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QVERIFY(previewed);
+
+    // Delivery notes from the shipped template.
+    const report::Template t = report::Template::load(stock::deliveryNoteFile());
+    const QString receipt = clerk.text("select 单据编号 from 出库入库总表 where 应付货款=300");
+    stock::DeliveryNote note = stock::deliveryNote(main, q->spec(), receipt);
+    QVERIFY(note.found);
+    QStringList texts = report::prepare(t, stock::deliveryNoteData(note)).texts();
+    QVERIFY2(texts.contains("单号：" + receipt) && texts.contains("往来单位：供货商甲") && texts.contains("T恤")
+                 && texts.contains("合计数量：2"),
+             qPrintable(texts.join('|')));
+    note = stock::deliveryNote(main, pf->query->spec(), "PF" + today.toString("yyyyMMdd") + "0001");
+    texts = report::prepare(t, stock::deliveryNoteData(note)).texts();
+    QVERIFY2(texts.contains("往来单位：客户甲") && texts.contains("20") && texts.contains("40") && texts.contains("备注：下午送到"),
+             qPrintable(texts.join('|')));
+    QVERIFY(!stock::deliveryNote(main, q->spec(), "JH0").found);
+    // 打印送货单 on the chosen document opens the preview.
+    q->CheckBox2->setChecked(false);
+    QTest::mouseClick(q->Button5, Qt::LeftButton);
+    q->DBGridEh4->setCurrentRow(0);
+    previewed = false;
+    clerk.script.onDialog([&](QDialog* d) { previewed = qobject_cast<report::PreviewDialog*>(d) != nullptr; });
+    QTest::mouseClick(q->Button6, Qt::LeftButton);
+    QVERIFY(previewed);
+}
+
+// The article lists of the size x colour dialogs find an article by 货号
+// (as the till does) or by name; the outgoing list shows the name.
+void TestStockDocs::articleSearchInTheLists()
+{
+    StockClerk clerk;
+    auto jh = clerk.open<stock::TFcaigou_jinhuo>();
+    stock::MatrixListDialog* picker = jh->picker;
+    clerk.script.onDialog([&](QDialog*) {
+        QCOMPARE(picker->DBGridEh1->model()->rowCount(), 2);
+        const QList<std::pair<QString, QString>> cases = {
+            {"2001", "长裤"}, {"a10", "T恤"}, {"长", "长裤"}, {"", "T恤|长裤"}, {"没有", ""}};
+        for (const auto& [typed, found] : cases) {
+            picker->searchBox->setText(typed);
+            QStringList names;
+            for (int r = 0; r < picker->DBGridEh1->model()->rowCount(); ++r)
+                names << picker->DBGridEh1->model()->fieldValue(r, "商品名称").toString();
+            QCOMPARE(names.join('|'), found);
+        }
+        picker->reject();
+    });
+    QTest::mouseClick(jh->Button1, Qt::LeftButton);
+
+    auto pf = clerk.open<stock::TFshangpin_pifa>();
+    picker = pf->picker;
+    clerk.script.onDialog([&](QDialog*) {
+        QCOMPARE(picker->DBGridEh1->model()->fieldAt(1), QString("商品名称"));
+        picker->searchBox->setText("恤");
+        QCOMPARE(picker->DBGridEh1->model()->rowCount(), 1);
+        picker->searchBox->setText("B2001");
+        QCOMPARE(picker->DBGridEh1->model()->fieldValue(0, "商品名称").toString(), QString("长裤"));
+        picker->reject();
+    });
+    QTest::mouseClick(pf->Button1, Qt::LeftButton);
+}
+
 void TestStockDocs::windowsAreRegistered()
 {
     registerAllWindows();
-    for (const char* w : {"TFcaigou_jinhuo", "TFcaigou_tuihuo", "TFshangpin_pifa", "TFxiaoshou_tuihuo"})
+    for (const char* w : {"TFcaigou_jinhuo", "TFcaigou_tuihuo", "TFshangpin_pifa", "TFxiaoshou_tuihuo", "TFgonghuo_duizhang",
+                          "TFpifa_duizhang", "TFjifen_shangpin", "TFduihuan_jilu"})
         QVERIFY2(windows::has(QString::fromUtf8(w)), w);
 }
 
