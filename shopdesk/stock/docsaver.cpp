@@ -43,7 +43,7 @@ void insertPurchaseHeader(Db& main, const DocumentHeader& h, const QString& numb
     Query q(main);
     q.setSql(QStringLiteral("insert into 出库入库总表 (单据编号,填表日期,库房名称,应付货款,实付货款,经手员工,备注,单据类型,"
                             "货单辅助编号,供货商编号) values (:单据编号,:填表日期,:库房名称,:应付货款,:实付货款,:经手员工,:备注,"
-                            ":单据类型,:货单辅助编号,(select id from 供货商 where 供货商名称=:供货商名称))"));
+                            ":单据类型,:货单辅助编号,:供货商编号)"));
     q.bind(QStringLiteral("单据编号"), number);
     q.bind(QStringLiteral("填表日期"), Dates::day(h.date));
     q.bind(QStringLiteral("库房名称"), h.warehouse);
@@ -53,7 +53,7 @@ void insertPurchaseHeader(Db& main, const DocumentHeader& h, const QString& numb
     q.bind(QStringLiteral("备注"), h.remark);
     q.bind(QStringLiteral("单据类型"), typeName(h.kind));
     q.bind(QStringLiteral("货单辅助编号"), body);
-    q.bind(QStringLiteral("供货商名称"), h.party);
+    q.bind(QStringLiteral("供货商编号"), h.partyId ? QVariant(h.partyId) : QVariant());
     q.exec();
 }
 
@@ -63,7 +63,7 @@ void insertWholesaleHeader(Db& main, const DocumentHeader& h, const QString& num
     Query q(main);
     q.setSql(QStringLiteral("insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,现金收入,折后金额,交班完毕,销售类型,导购员,"
                             "批发客户编号,货单备注) values (:销售辅助单号,:销售单号,:操作员,:日期时间,:现金收入,:折后金额,:交班完毕,"
-                            ":销售类型,:导购员,(select id from 批发客户资料 where 客户名称=:客户名称),:货单备注)"));
+                            ":销售类型,:导购员,:批发客户编号,:货单备注)"));
     q.bind(QStringLiteral("销售辅助单号"), body);
     q.bind(QStringLiteral("销售单号"), number);
     q.bind(QStringLiteral("操作员"), h.operatorName);
@@ -73,7 +73,7 @@ void insertWholesaleHeader(Db& main, const DocumentHeader& h, const QString& num
     q.bind(QStringLiteral("交班完毕"), QStringLiteral("否"));
     q.bind(QStringLiteral("销售类型"), QStringLiteral("批发"));
     q.bind(QStringLiteral("导购员"), h.employee);
-    q.bind(QStringLiteral("客户名称"), h.party);
+    q.bind(QStringLiteral("批发客户编号"), h.partyId ? QVariant(h.partyId) : QVariant());
     q.bind(QStringLiteral("货单备注"), h.remark);
     q.exec();
 }
@@ -146,9 +146,10 @@ void insertSaleDetail(Query& q, const DocumentHeader& h, const QString& number, 
 
 // The party's balance, by the key of the party chosen: two suppliers of one
 // name (an installation from before names were kept apart) each keep their own.
-void updateBalance(Db& main, const DocumentHeader& h)
+// Returns the party's id, which the header keeps.
+qint64 updateBalance(Db& main, const DocumentHeader& h)
 {
-    if (h.kind == Document::CustomerReturn) return;
+    if (h.kind == Document::CustomerReturn) return 0;
     const bool supplier = h.kind != Document::Wholesale;
     const QString table = supplier ? QStringLiteral("供货商") : QStringLiteral("批发客户资料");
     const QString balance = supplier ? QStringLiteral("我方应付金额") : QStringLiteral("我方应收金额");
@@ -171,6 +172,7 @@ void updateBalance(Db& main, const DocumentHeader& h)
     q.bind(QStringLiteral("本次欠款"), h.payable - h.paid);
     q.bind(QStringLiteral("id"), id);
     if (q.exec() != 1) throw DbError(gone);
+    return id;
 }
 
 docnumber::Kind numberKind(Document d)
@@ -246,12 +248,13 @@ QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lin
     // database aborted to break a deadlock runs again whole.
     runDocument(main, [&] {
         postings.apply(main);
-        updateBalance(main, h);
+        DocumentHeader header = h;
+        header.partyId = updateBalance(main, h);
         if (h.kind == Document::CustomerReturn) return;
         const docnumber::Kind k = numberKind(h.kind);
         docnumber::saveWithNumber(main, k, h.date, [&](const QString& body) {
             number = docnumber::prefix(k) + body;
-            writeRows(main, h, lines, t, number, body);
+            writeRows(main, header, lines, t, number, body);
         });
     });
     return number;
