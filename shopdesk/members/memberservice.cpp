@@ -68,8 +68,9 @@ void topUp(Db& db, const TopUp& t)
     q.bind(QStringLiteral("充值"), t.amount).bind(QStringLiteral("id"), t.id);
     requireMember(q.exec());
     q.setSql(QStringLiteral(
-        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间) "
-        "values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,:充值后余额,:充值时间)"));
+        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间,"
+        "付款方式,工作站,操作员) values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,"
+        ":充值后余额,:充值时间,:付款方式,:工作站,:操作员)"));
     q.bind(QStringLiteral("客户编号"), QString::number(t.id))
         .bind(QStringLiteral("客户姓名"), t.name)
         .bind(QStringLiteral("客户类型"), t.type)
@@ -78,7 +79,10 @@ void topUp(Db& db, const TopUp& t)
         .bind(QStringLiteral("充值前余额"), t.before)
         .bind(QStringLiteral("充值金额"), t.amount)
         .bind(QStringLiteral("充值后余额"), t.before + t.amount)
-        .bind(QStringLiteral("充值时间"), QVariant(t.at));
+        .bind(QStringLiteral("充值时间"), QVariant(t.at))
+        .bind(QStringLiteral("付款方式"), t.tender)
+        .bind(QStringLiteral("工作站"), t.workstation)
+        .bind(QStringLiteral("操作员"), t.operatorName);
     q.exec();
     tx.commit();
 }

@@ -33,6 +33,10 @@ struct TopUp {
     QString name, type, region, phone;
     Money before, amount;  // the balance shown and the amount typed
     QDateTime at;
+    // How the money came in (a tender, default 现金), and where: cash top-ups
+    // count in that workstation's drawer at the shift close.
+    QString tender = QStringLiteral("现金");
+    QString workstation, operatorName;
 };
 // Adds the amount to the member's balance and writes the record, in one
 // transaction.

@@ -1,3 +1,5 @@
+#include "Ujiaoban.h"
+#include "Ujiaoban_jilu.h"
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
 #include "Uxiaoshou_tuihuo.h"
@@ -11,6 +13,8 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFxiaoshou_fukuan"), [](QWidget* p) { return new till::TFxiaoshou_fukuan(p); });
     windows::add(QStringLiteral("TFxiaoshou_chaxun"), [](QWidget* p) { return new till::TFxiaoshou_chaxun(p); });
     windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
+    windows::add(QStringLiteral("TFjiaoban"), [](QWidget* p) { return new till::TFjiaoban(p); });
+    windows::add(QStringLiteral("TFjiaoban_jilu"), [](QWidget* p) { return new till::TFjiaoban_jilu(p); });
 }
 
 }  // namespace sd
