@@ -10,6 +10,7 @@
 #include <Ujiaoban_jilu.h>
 #include <memberservice.h>
 #include <report.h>
+#include <schema.h>
 #include <shift.h>
 #include <tenders.h>
 
@@ -180,6 +181,33 @@ private slots:
         const shift::Figures z = shift::zReport(db, {"收银9", "admin"}, Money(50), QDateTime::currentDateTime());
         QCOMPARE(z.retailCount, qint64(1));
         QCOMPARE(shift::zReport(db, Till1, Money(0), QDateTime::currentDateTime()).retailCount, qint64(0));
+    }
+
+    // Sales posted before 销售支付 existed get their tenders from the header
+    // columns by the upgrade, once however often it runs.
+    void upgradeFillsTendersOfOlderSales()
+    {
+        Shop shop;
+        Db& db = shop.main();
+        execSql(db, "insert into 销售总表 (销售单号,销售辅助单号,销售类型,操作员,折后金额,现金收入,代金卷,信用卡收取,账户支付,收款方式,交班完毕) values "
+                    "('LS1','1','零售','admin',100,40,20,30,10,null,'否'),('LS2','2','零售','admin',50,0,0,0,0,'签单','否'),"
+                    "('PF3','PF3','批发','admin',80,80,0,0,0,null,'否')");
+        for (int run = 0; run < 2; ++run)
+            for (const QString& sql : schema::dataUpgrades(db.kind(), schema::TenderUpgradeVersion)) execSql(db, sql);
+        const DataTable rows = selectAll(db, "select 销售单号,方式,金额 from 销售支付 order by 销售单号,方式");
+        QStringList got;
+        for (int r = 0; r < rows.size(); ++r)
+            got << rows.value(r, "销售单号").toString() + ' ' + rows.value(r, "方式").toString() + ' '
+                       + Money::fromVariant(rows.value(r, "金额")).toString();
+        QStringList want{"LS1 代金卷 20", "LS1 信用卡 30", "LS1 储值支付 10", "LS1 现金 40", "LS2 签单 50"};
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        QCOMPARE(got, want);
+        // Wholesale is summed from its header, apart from the retail tenders.
+        const shift::Figures x = shift::xReport(db, {"收银1", "admin"}, QDateTime::currentDateTime());
+        QCOMPARE(x.tender(x.retail, "现金"), Money(40));
+        QCOMPARE(x.wholesaleCash, Money(80));
+        QCOMPARE(x.expectedCash(), Money(120));
     }
 
     // A close with nothing to close is a zero report.
