@@ -88,6 +88,8 @@ void run(const QString& engine, int sales, int past, const QString& dir)
         db.execRaw(QStringLiteral("update 销售总表 set 交班完毕='否',交班编号=null where 交班编号 like 'JB2%'"));
         db.execRaw(QStringLiteral("delete from 交班明细"));
         db.execRaw(QStringLiteral("delete from 交班记录"));
+        // A real close stamps rows written once; clear what the reopening left behind.
+        if (pg) db.execRaw(QStringLiteral("vacuum analyze 销售总表"));
     }
     std::sort(z.begin(), z.end());
     say(QStringLiteral("  Z report (marks %1 sales, sums them, writes the record): median %2 ms, worst %3 ms")
