@@ -6,6 +6,7 @@
 #include "offlinestate.h"
 #include "appcontext.h"
 #include "rights.h"
+#include "tenders.h"
 #include "schema.h"
 #include "settings.h"
 #include "winregistry.h"
@@ -149,6 +150,19 @@ Takings daysTakings(Db& db)
     t.storedValue = q.money(QStringLiteral("账户支付"));
     t.card = q.money(QStringLiteral("信用卡收取"));
     t.voucher = q.money(QStringLiteral("代金卷"));
+    for (const QString& name : tenders::offeredMobile()) t.mobile.append({name, Money()});
+    q.setSql(QStringLiteral("select 销售支付.方式 as 方式,sum(销售支付.金额) as 金额 from 销售支付 join 销售总表 on "
+                            "销售总表.销售单号=销售支付.销售单号 where 销售总表.日期时间 between :sj1 and :sj2 "
+                            "group by 销售支付.方式 order by 销售支付.方式"));
+    q.bind(QStringLiteral("sj1"), Dates::today());
+    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
+    for (q.open(); !q.eof(); q.next()) {
+        const QString name = q.str(QStringLiteral("方式"));
+        if (tenders::fixedTenders().contains(name)) continue;
+        auto it = std::find_if(t.mobile.begin(), t.mobile.end(), [&](const auto& m) { return m.first == name; });
+        if (it == t.mobile.end()) t.mobile.append({name, q.money(QStringLiteral("金额"))});
+        else it->second = q.money(QStringLiteral("金额"));
+    }
     return t;
 }
 
@@ -301,6 +315,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     addCommand(m, "N17", QStringLiteral("前台零售"), QStringLiteral("TFxiaoshou_fukuan"));
     addCommand(m, "N18", QStringLiteral("销售查询"), QStringLiteral("TFxiaoshou_chaxun"));
     addCommand(m, "N23", QStringLiteral("商品批发"), QStringLiteral("TFshangpin_pifa"));
+    addCommand(m, "Njiaoban", QStringLiteral("交班"), QStringLiteral("TFjiaoban"));
+    addCommand(m, "Njiaoban_jilu", QStringLiteral("交班记录"), QStringLiteral("TFjiaoban_jilu"));
     addCommand(m, "N_jingying_fenxi", QStringLiteral("经营分析"), QStringLiteral("TFjingying_fenxi"));
 
     m = menuBar()->addMenu(QStringLiteral("系统"));
@@ -434,6 +450,9 @@ void TFmain::buildStockArea()
         g3->addWidget(new QLabel(QString::fromUtf8(l.unit), GroupBox3), row, 2);
         ++row;
     }
+    LabelYidong = new QLabel(GroupBox3);
+    LabelYidong->setObjectName(QStringLiteral("LabelYidong"));
+    g3->addWidget(LabelYidong, row++, 0, 1, 3);
     Button1 = new QPushButton(QStringLiteral("计算"), GroupBox3);
     Button1->setObjectName(QStringLiteral("Button1"));
     g3->addWidget(Button1, row, 0, 1, 3);
@@ -655,6 +674,9 @@ void TFmain::Button1Click()
         Label13->setText(t.storedValue.toString());
         Label16->setText(t.card.toString());
         Label19->setText(t.voucher.toString());
+        QStringList mobile;
+        for (const auto& [name, amount] : t.mobile) mobile << name + QStringLiteral("：") + amount.toString() + QStringLiteral(" 元");
+        LabelYidong->setText(mobile.join(u'\n'));
     }, this);
 }
 

@@ -55,6 +55,9 @@ SizeGrid sizeGrid(Db& db, qint64 articleId, const QString& warehouse);
 // The day's takings: pieces sold, sales total, cash, stored value, credit card, vouchers.
 struct Takings {
     Money pieces, total, cash, storedValue, card, voucher;
+    // The day's mobile tenders by name: every offered one, and any other
+    // that took money today.
+    QVector<QPair<QString, Money>> mobile;
 };
 Takings daysTakings(Db& db);
 
@@ -143,6 +146,7 @@ public:
     QPushButton* Button1 = nullptr;
     QLabel *Label4 = nullptr, *Label7 = nullptr, *Label10 = nullptr, *Label13 = nullptr, *Label16 = nullptr,
            *Label19 = nullptr;
+    QLabel* LabelYidong = nullptr;  // the day's mobile tenders, a line each
     TChnCalendar* ChnCalendar1 = nullptr;
     QWidget* Panel2 = nullptr;  // bottom panel with the web addresses
     QLabel* Label1 = nullptr;      // "永久下载地址："

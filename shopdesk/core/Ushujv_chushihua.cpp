@@ -26,7 +26,11 @@ QStringList initStatements(const InitGroups& g)
         s << QStringLiteral("delete from 库存总表") << QStringLiteral("delete from 库存尺码表")
           << QStringLiteral("update 商品列表 set 数量=0") << QStringLiteral("delete from 出库入库总表")
           << QStringLiteral("delete from 出库入库明细表") << QStringLiteral("delete from 批发明细表")
-          << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表");
+          << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表")
+          // The sales' tenders and the shifts go with the sales: numbers start
+          // again, and a new sale must not find an old sale's tenders.
+          << QStringLiteral("delete from 销售支付") << QStringLiteral("delete from 钱箱记录")
+          << QStringLiteral("delete from 交班明细") << QStringLiteral("delete from 交班记录");
     // The unit bar codes go with their articles.
     if (g.articles) s << QStringLiteral("delete from 商品列表") << QStringLiteral("delete from 商品条码");
     return s;

@@ -2,7 +2,9 @@
 
 #include "appcontext.h"
 #include "settings.h"
+#include "tenders.h"
 #include "unitcodes.h"
+#include <paths.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -110,6 +112,35 @@ void CounterSettings::save() const
     settings::write(settings::FractionalPoints, fractionalPoints ? QStringLiteral("是") : QStringLiteral("否"));
     AppContext.FractionalPoints = fractionalPoints;
     settings::write(settings::UnitCodePrefix, QString::number(unitCodePrefix));
+}
+
+report::Data sampleShiftData()
+{
+    const QMap<QString, QString> vars{
+        {QStringLiteral("报表类型"), QStringLiteral("Z 报表（交班）")},
+        {QStringLiteral("交班编号"), QStringLiteral("JB20260101180000-1A2B3C4D")},
+        {QStringLiteral("工作站"), QStringLiteral("收银台1")},
+        {QStringLiteral("操作员"), AppContext.OperatorName.isEmpty() ? QStringLiteral("admin") : AppContext.OperatorName},
+        {QStringLiteral("开始时间"), QStringLiteral("2026-01-01 09:00:00")},
+        {QStringLiteral("结束时间"), QStringLiteral("2026-01-01 18:00:00")},
+        {QStringLiteral("打印时间"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("零售笔数"), QStringLiteral("42")}, {QStringLiteral("零售金额"), QStringLiteral("8650")},
+        {QStringLiteral("退货笔数"), QStringLiteral("1")}, {QStringLiteral("退货金额"), QStringLiteral("-120")},
+        {QStringLiteral("批发笔数"), QStringLiteral("0")}, {QStringLiteral("批发金额"), QStringLiteral("0")},
+        {QStringLiteral("批发收款"), QStringLiteral("0")}, {QStringLiteral("充值笔数"), QStringLiteral("2")},
+        {QStringLiteral("充值金额"), QStringLiteral("1000")}, {QStringLiteral("备用金"), QStringLiteral("500")},
+        {QStringLiteral("存入"), QStringLiteral("0")}, {QStringLiteral("取出"), QStringLiteral("50")},
+        {QStringLiteral("应有现金"), QStringLiteral("3230")}, {QStringLiteral("实点现金"), QStringLiteral("3228")},
+        {QStringLiteral("差额"), QStringLiteral("-2")}, {QStringLiteral("长短款"), QStringLiteral("短款")},
+    };
+    report::Data d;
+    d.variable = [vars](const QString& name) { return vars.value(name); };
+    d.lines.columns = {QStringLiteral("项目"), QStringLiteral("方式"), QStringLiteral("笔数"), QStringLiteral("金额")};
+    d.lines.rows = {{QStringLiteral("零售"), QStringLiteral("现金"), QStringLiteral("12"), QStringLiteral("2280")},
+                    {QStringLiteral("零售"), QStringLiteral("微信"), QStringLiteral("20"), QStringLiteral("4210")},
+                    {QStringLiteral("零售"), QStringLiteral("支付宝"), QStringLiteral("10"), QStringLiteral("2160")},
+                    {QStringLiteral("充值"), QStringLiteral("现金"), QStringLiteral("1"), QStringLiteral("500")}};
+    return d;
 }
 
 report::Data sampleReceiptData()
@@ -236,6 +267,27 @@ TFxitong_shezhi::TFxitong_shezhi(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("条码前缀"), prefixRow);
     top->addWidget(devices);
 
+    auto* mobile = new QGroupBox(QStringLiteral("移动支付方式（勾选的在收款时提供）"), this);
+    auto* mg = new QGridLayout(mobile);
+    for (int i = 0; i < tenders::MobileSlots; ++i) {
+        auto* c = new QCheckBox(QStringLiteral("启用"), mobile);
+        c->setObjectName(QStringLiteral("chkYidong%1").arg(i + 1));
+        auto* e = new QLineEdit(mobile);
+        e->setObjectName(QStringLiteral("editYidong%1").arg(i + 1));
+        e->setAccessibleName(QStringLiteral("移动支付%1名称").arg(i + 1));
+        e->setMaxLength(20);
+        if (i == tenders::MobileSlots - 1) e->setPlaceholderText(QStringLiteral("本店自定义"));
+        mg->addWidget(c, i / 2, (i % 2) * 2);
+        mg->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        chkYidong.append(c);
+        editYidong.append(e);
+    }
+    ButtonJiaoban = new QPushButton(QStringLiteral("设计交班报表"), mobile);
+    ButtonJiaoban->setObjectName(QStringLiteral("ButtonJiaoban"));
+    ButtonJiaoban->setAutoDefault(false);
+    mg->addWidget(ButtonJiaoban, 2, 0, 1, 4);
+    top->addWidget(mobile);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     Button1 = new QPushButton(QStringLiteral("确定"), this);
@@ -254,6 +306,7 @@ TFxitong_shezhi::TFxitong_shezhi(QWidget* parent) : QDialog(parent)
     designer_->setPrinter([](const report::Prepared& p) { report::print(p, settings::receiptPrinter()); });
 
     connect(Button44, &QPushButton::clicked, this, &TFxitong_shezhi::Button44Click);
+    connect(ButtonJiaoban, &QPushButton::clicked, this, &TFxitong_shezhi::ButtonJiaobanClick);
     connect(Button1, &QPushButton::clicked, this, &TFxitong_shezhi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -298,6 +351,11 @@ void TFxitong_shezhi::FormShow()
             editPointsDivisor->setText(s.pointsDivisor);
             chkFractionalPoints->setChecked(s.fractionalPoints);
             cbUnitCodePrefix->setCurrentText(QString::number(s.unitCodePrefix));
+            const QVector<tenders::MobileSlot> slotList = tenders::mobileSlots();
+            for (int i = 0; i < slotList.size() && i < chkYidong.size(); ++i) {
+                chkYidong[i]->setChecked(slotList[i].offered);
+                editYidong[i]->setText(slotList[i].name);
+            }
         },
         this);
     connect(cbPrinterKind, &QComboBox::currentTextChanged, this, &TFxitong_shezhi::fillPrinters, Qt::UniqueConnection);
@@ -321,10 +379,27 @@ void TFxitong_shezhi::Button44Click()
         this);
 }
 
+void TFxitong_shezhi::ButtonJiaobanClick()
+{
+    ui::guarded(
+        [this] {
+            designer_->openFile(Paths::programFile(QStringLiteral("交班报表.sdr")));
+            designer_->setSampleData(sampleShiftData());
+            ui::execModal(designer_);
+        },
+        this);
+}
+
 void TFxitong_shezhi::Button1Click()
 {
     ui::guarded(
         [this] {
+            QVector<tenders::MobileSlot> slotList;
+            for (int i = 0; i < chkYidong.size(); ++i) slotList.append({editYidong[i]->text().trimmed(), chkYidong[i]->isChecked()});
+            if (const QString problem = tenders::checkMobileSlots(slotList); !problem.isEmpty()) {
+                ui::showMessage(problem, this);
+                return;
+            }
             CounterSettings s;
             s.receiptTitle = editReceiptTitle->text();
             s.printerKind = cbPrinterKind->currentText();
@@ -348,6 +423,7 @@ void TFxitong_shezhi::Button1Click()
             settings::write(settings::PrintCopies, copies);
             AppContext.PrintCopies = copies;
             s.save();
+            tenders::saveMobileSlots(slotList);
             accept();
         },
         this);

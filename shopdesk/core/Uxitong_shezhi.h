@@ -4,6 +4,7 @@
 // display and member points.
 #include <QDialog>
 #include <QString>
+#include <QVector>
 #include <optional>
 #include <reportdesigner.h>
 
@@ -43,6 +44,8 @@ struct CounterSettings {
 
 // Sample receipt data for designing templates.
 report::Data sampleReceiptData();
+// Sample shift figures for designing 交班报表.sdr.
+report::Data sampleShiftData();
 
 class TFxitong_shezhi : public QDialog {
     Q_OBJECT
@@ -70,9 +73,14 @@ public:
     QLineEdit* editPointsDivisor;
     QCheckBox* chkFractionalPoints;
     QComboBox* cbUnitCodePrefix;
+    // Mobile tenders: offered (chkYidong1…4) and their names (editYidong1…4).
+    QVector<QCheckBox*> chkYidong;
+    QVector<QLineEdit*> editYidong;
+    QPushButton* ButtonJiaoban;  // 设计交班报表
 
     void FormShow();
     void Button44Click();
+    void ButtonJiaobanClick();
     void Button1Click();
 
     // The designer, kept like the report component it stands for.

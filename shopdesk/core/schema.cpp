@@ -77,7 +77,10 @@ QVector<Table> mainTables()
               {L({"客户编号"})}});
     t.append({QStringLiteral("充值记录"),
               {T("客户编号"), T("客户姓名"), T("客户类型"), T("客户地区"), T("联系电话"), N("充值前余额"),
-               N("充值金额"), N("充值后余额"), D("充值时间"), Later(T("操作员"), BackOfficeUpgradeVersion)},
+               N("充值金额"), N("充值后余额"), D("充值时间"), Later(T("操作员"), BackOfficeUpgradeVersion),
+               // How the money came in, and where: the shift close counts cash top-ups.
+               Later(T("付款方式"), TenderUpgradeVersion), Later(T("工作站"), TenderUpgradeVersion),
+               Later(T("交班编号"), TenderUpgradeVersion)},
               {},
               {L({"客户编号"}), L({"充值时间"})}});
     t.append({QStringLiteral("库存总表"),
@@ -106,6 +109,8 @@ QVector<Table> mainTables()
                N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
                T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"), Later(I("批发客户编号"), BackOfficeUpgradeVersion),
                Later(T("货单备注"), BackOfficeUpgradeVersion),
+               // The workstation that posted the sale, and the shift close that summed it.
+               Later(T("工作站"), TenderUpgradeVersion), Later(T("交班编号"), TenderUpgradeVersion),
                // A sale made while the server was away: the number its receipt
                // carries, and the id that posts it exactly once.
                Later(T("临时单号"), OfflineUpgradeVersion), Later(T("销售标识"), OfflineUpgradeVersion)},
@@ -113,6 +118,8 @@ QVector<Table> mainTables()
               {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})},
               // A trade customer's wholesales for its statement.
               {{QStringLiteral("销售总表_批发客户"), L({"批发客户编号", "日期时间"}), false, BackOfficeUpgradeVersion},
+               {QStringLiteral("销售总表_未交班"), L({"交班完毕", "操作员", "工作站"}), false, TenderUpgradeVersion},
+               {QStringLiteral("销售总表_交班编号"), L({"交班编号"}), false, TenderUpgradeVersion},
                {QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
                {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
@@ -134,6 +141,25 @@ QVector<Table> mainTables()
               {Id(), I("商品编码"), T("尺码"), T("颜色"), T("条形码")},
               {L({"条形码"}), L({"商品编码", "尺码", "颜色"})},
               {}});
+    // One row per tender of a retail sale (销售单号 as in 销售总表); a refund
+    // is a row with a negative amount.
+    t.append({QStringLiteral("销售支付"), {Id(), T("销售单号"), T("方式"), N("金额"), T("参考号")}, {}, {L({"销售单号"})}});
+    // Opening float (备用金), paid-in (存入) and paid-out (取出); a correction is
+    // an opposite entry naming the one it corrects (冲正编号).
+    t.append({QStringLiteral("钱箱记录"),
+              {Id(), T("工作站"), T("操作员"), D("日期时间"), T("类型"), N("金额"), T("事由"), I("冲正编号"),
+               T("交班编号")},
+              {L({"冲正编号"})},
+              {L({"工作站", "操作员", "交班编号"}), L({"交班编号"})}});
+    // A closed shift (Z report) and its sums per tender (交班明细: 项目 零售 or 充值).
+    t.append({QStringLiteral("交班记录"),
+              {Id(), T("交班编号"), T("工作站"), T("操作员"), D("开始时间"), D("结束时间"), N("零售笔数"),
+               N("零售金额"), N("退货笔数"), N("退货金额"), N("批发笔数"), N("批发金额"), N("批发收款"),
+               N("充值笔数"), N("充值金额"), N("备用金"), N("存入"), N("取出"), N("应有现金"), N("实点现金"),
+               N("差额")},
+              {L({"交班编号"})},
+              {L({"结束时间"}), L({"操作员", "结束时间"})}});
+    t.append({QStringLiteral("交班明细"), {T("交班编号"), T("项目"), T("方式"), N("笔数"), N("金额")}, {}, {L({"交班编号"})}});
     return t;
 }
 
@@ -171,7 +197,11 @@ QVector<Table> scratchTables()
 // buding.db under which older installations get them.
 const QHash<QString, QString>& laterTables()
 {
-    static const QHash<QString, QString> later = {{QStringLiteral("商品条码"), UnitCodeUpgradeVersion}};
+    static const QHash<QString, QString> later = {{QStringLiteral("商品条码"), UnitCodeUpgradeVersion},
+                                                  {QStringLiteral("销售支付"), TenderUpgradeVersion},
+                                                  {QStringLiteral("钱箱记录"), TenderUpgradeVersion},
+                                                  {QStringLiteral("交班记录"), TenderUpgradeVersion},
+                                                  {QStringLiteral("交班明细"), TenderUpgradeVersion}};
     return later;
 }
 
@@ -373,8 +403,20 @@ QStringList upgradeTables(DbKind kind, const QString& version)
 QStringList dataUpgrades(DbKind kind, const QString& version)
 {
     Q_UNUSED(kind);
-    Q_UNUSED(version);
-    return {};
+    QStringList out;
+    if (version == TenderUpgradeVersion) {
+        // The tenders of retail sales posted before 销售支付 existed, from
+        // their header columns; a sale that has rows already is left alone.
+        out << QStringLiteral(
+            "insert into 销售支付 (销售单号,方式,金额) select 销售单号,方式,金额 from ("
+            "select 销售单号,'现金' as 方式,现金收入 as 金额 from 销售总表 where 销售类型='零售' and 现金收入<>0 "
+            "union all select 销售单号,'代金卷',代金卷 from 销售总表 where 销售类型='零售' and 代金卷<>0 "
+            "union all select 销售单号,'储值支付',账户支付 from 销售总表 where 销售类型='零售' and 账户支付<>0 "
+            "union all select 销售单号,'信用卡',信用卡收取 from 销售总表 where 销售类型='零售' and 信用卡收取<>0 "
+            "union all select 销售单号,'签单',折后金额 from 销售总表 where 销售类型='零售' and 收款方式='签单' and 折后金额<>0"
+            ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
+    }
+    return out;
 }
 
 AddedColumn addedColumn(const QString& sql)

@@ -3,6 +3,7 @@
 #include "memberservice.h"
 #include "memberwidgets.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <appcontext.h>
 #include <Udm.h>
+#include <appcontext.h>
+#include <settings.h>
+#include <tenders.h>
 #include <ui.h>
 #include <offlinestate.h>
 
@@ -43,6 +46,8 @@ TFzhanghu_chongzhi::TFzhanghu_chongzhi(QWidget* parent) : QDialog(parent)
     Label5 = members::named(new QLabel(this), "Label5");
     Edit7 = members::named(new QLineEdit(this), "Edit7");
     money->addRow(Label5, Edit7);
+    cbFukuan = members::named(new QComboBox(this), "cbFukuan");
+    money->addRow(QStringLiteral("付款方式"), cbFukuan);
     Button1 = members::button(QString(), "Button1", this);
     Button2 = members::button(QStringLiteral("返回"), "Button2", this);
     members::addButtonRow(lay, {Button1, Button2});
@@ -61,6 +66,9 @@ void TFzhanghu_chongzhi::FormShow()
     setWindowTitle(mode);
     Label5->setText(QStringLiteral("帐户充值"));
     Button1->setText(QStringLiteral("充值"));
+    cbFukuan->clear();
+    ui::guarded([&] { cbFukuan->addItems(tenders::topUpTenders()); }, this);
+    cbFukuan->setCurrentText(tenders::Cash);
 }
 
 void TFzhanghu_chongzhi::Button1Click()
@@ -78,6 +86,8 @@ void TFzhanghu_chongzhi::Button1Click()
         t.region = Edit2->text();
         t.phone = Edit4->text();
         t.at = QDateTime::currentDateTime();
+        if (!cbFukuan->currentText().isEmpty()) t.tender = cbFukuan->currentText();
+        t.workstation = settings::workstationName();
         t.operatorName = AppContext.OperatorName;
         members::topUp(DM->ADOConnection1(), t);
         ui::showMessage(QStringLiteral("充值完毕"), this);

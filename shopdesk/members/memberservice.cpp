@@ -76,8 +76,9 @@ Money topUp(Db& db, const TopUp& t)
     q.open();
     const Money after = q.money(QStringLiteral("帐户余额"));
     q.setSql(QStringLiteral(
-        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间,操作员) "
-        "values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,:充值后余额,:充值时间,:操作员)"));
+        "insert into 充值记录 (客户编号,客户姓名,客户类型,客户地区,联系电话,充值前余额,充值金额,充值后余额,充值时间,"
+        "付款方式,工作站,操作员) values (:客户编号,:客户姓名,:客户类型,:客户地区,:联系电话,:充值前余额,:充值金额,"
+        ":充值后余额,:充值时间,:付款方式,:工作站,:操作员)"));
     q.bind(QStringLiteral("客户编号"), QString::number(t.id))
         .bind(QStringLiteral("客户姓名"), t.name)
         .bind(QStringLiteral("客户类型"), t.type)
@@ -87,6 +88,8 @@ Money topUp(Db& db, const TopUp& t)
         .bind(QStringLiteral("充值金额"), t.amount)
         .bind(QStringLiteral("充值后余额"), after)
         .bind(QStringLiteral("充值时间"), QVariant(t.at))
+        .bind(QStringLiteral("付款方式"), t.tender)
+        .bind(QStringLiteral("工作站"), t.workstation)
         .bind(QStringLiteral("操作员"), t.operatorName);
     q.exec();
     tx.commit();

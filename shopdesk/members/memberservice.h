@@ -33,7 +33,10 @@ struct TopUp {
     QString name, type, region, phone;
     Money amount;  // as typed
     QDateTime at;
-    QString operatorName;  // who took the money
+    // How the money came in (a tender, default 现金), and where: cash top-ups
+    // count in that workstation's drawer at the shift close; who took it.
+    QString tender = QStringLiteral("现金");
+    QString workstation, operatorName;
 };
 // Adds the amount to the member's balance and writes the record, in one
 // transaction; the record's balances before and after are the stored ones

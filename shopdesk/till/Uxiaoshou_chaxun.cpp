@@ -30,11 +30,22 @@ namespace {
 
 const QString ArticleFields = QStringLiteral(
     "品名,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,日期时间,打折,利润,可退数量,销售类型,商品类别,尺码,颜色");
-const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员");
+// The by-sale view adds, after the columns of the header, the sale's mobile
+// tenders from 销售支付: their sum and their names.
+const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,移动支付,移动支付方式");
+
+QString saleSelectList(Db& db)
+{
+    const QString mobile = QStringLiteral(" from 销售支付 where 销售支付.销售单号=销售总表.销售单号 and 销售支付.方式 not in "
+                                          "('现金','代金卷','储值支付','信用卡','签单')");
+    const QString names = db.isPostgres() ? QStringLiteral("string_agg(distinct 方式,'+')") : QStringLiteral("group_concat(distinct 方式)");
+    return QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,(select sum(金额)") + mobile
+           + QStringLiteral(") as 移动支付,(select ") + names + mobile + QStringLiteral(") as 移动支付方式");
+}
 const QStringList NumberFields = {QStringLiteral("销售价"),   QStringLiteral("数量"),     QStringLiteral("金额合计"),
                                   QStringLiteral("打折"),     QStringLiteral("利润"),     QStringLiteral("可退数量"),
                                   QStringLiteral("现金收入"), QStringLiteral("账户支付"), QStringLiteral("代金卷"),
-                                  QStringLiteral("信用卡收取")};
+                                  QStringLiteral("信用卡收取"), QStringLiteral("移动支付")};
 
 // The value of 销售明细表.销售单号 that belongs to a 销售总表 row: retail lines
 // carry the number body (销售辅助单号), wholesale lines the whole number.
@@ -151,7 +162,7 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
               + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
-        sql = QStringLiteral("select ") + SaleFields + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
+        sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
               + (next ? QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)") : QString())
               + QStringLiteral(" order by 日期时间,销售单号") + page;
     }

@@ -29,7 +29,9 @@
 #include <grid.h>
 #include <inifile.h>
 #include <offlinestate.h>
+#include <rights.h>
 #include <settings.h>
+#include <winregistry.h>
 #include <unitcodes.h>
 #include <ui.h>
 
@@ -151,7 +153,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     hl->addWidget(makeLabel(help, QStringLiteral("付款/结账:F5或小键盘-  会员:Insert/小键盘+/F10  导购员:F4  "
                                                  "单品折扣:F6或小键盘/  修改单价:F2  成批打折:F7  修改数量:F8或小键盘*")));
     hl->addWidget(makeLabel(help, QStringLiteral("上一行:↑  下一行:↓  清空:End  删除:Delete  "
-                                                 "添加商品:回车  返回货号:退格  打开钱箱:空格")));
+                                                 "添加商品:回车  返回货号:退格  打开钱箱:空格  交班:F9")));
 
     // Layout: title and total on top; the entry column left of the ticket; help below.
     auto* lay = new QVBoxLayout(this);
@@ -175,6 +177,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     left->addWidget(cb2);
     left->addStretch();
     left->addWidget(Button3);
+    ButtonJiaoban = makeButton(this, "ButtonJiaoban", QStringLiteral("交班F9"));
+    left->addWidget(ButtonJiaoban);
     body->addLayout(left, 1);
     body->addWidget(DBGridEh1, 2);
     lay->addLayout(body, 1);
@@ -191,6 +195,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TFxiaoshou_fukuan::DBGridEh2Choose);
     connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
+    connect(ButtonJiaoban, &QPushButton::clicked, this, &TFxiaoshou_fukuan::ShiftClose);
     connect(cb1, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb1Click);
     connect(cb2, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb2Click);
     connect(N1, &QAction::triggered, this, &TFxiaoshou_fukuan::DeleteLine);
@@ -586,6 +591,7 @@ void TFxiaoshou_fukuan::Button3Click()
         s.pointsDivisor = AppContext.PointsDivisor;
         s.fractionalPoints = AppContext.FractionalPoints;
         s.payment = FShoukuan_tishi->payment();
+        s.workstation = settings::workstationName();
         const QDateTime now = QDateTime::currentDateTime();
         offline::Controller& link = offline::Controller::instance();
         // Network mode: the id that lets a sale whose answer never came be
@@ -619,6 +625,16 @@ void TFxiaoshou_fukuan::Button3Click()
         }
         finishSale(s, number, quantity);
     }, this);
+}
+
+// The shift close window, under the same right as its menu command.
+void TFxiaoshou_fukuan::ShiftClose()
+{
+    if (!rights::allows(AppContext.Rights[4], rights::ShiftClosePosition)) {
+        ui::showMessage(QStringLiteral("您没有交班的权限"), this);
+        return;
+    }
+    windows::open(QStringLiteral("TFjiaoban"), this);
 }
 
 void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money quantity)
@@ -695,6 +711,10 @@ bool TFxiaoshou_fukuan::handleKey(QWidget* w, QKeyEvent* k)
     }
     if (key == Qt::Key_End) {
         ClearTicket();
+        return true;
+    }
+    if (key == Qt::Key_F9) {
+        ShiftClose();
         return true;
     }
     if (key == Qt::Key_Space) {

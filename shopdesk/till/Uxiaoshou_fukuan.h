@@ -54,6 +54,7 @@ public:
     QCheckBox* cb2;    // 打印预览
     QTableView* DBGridEh1;  // the ticket
     QPushButton* Button3;   // 付款/结账
+    QPushButton* ButtonJiaoban;  // 交班F9
     QMenu* PopupMenu1;
     QAction* N1;  // 删除
     QAction* N2;  // 单品折扣
@@ -82,6 +83,7 @@ public:
     void DeleteLine();         // Delete, 删除
     void ClearTicket();        // End
     void OpenDrawer();         // Space
+    void ShiftClose();         // F9, 交班F9
     void cb1Click();
     void cb2Click();
 

@@ -1,5 +1,7 @@
 #include "Ujingying_fenxi.h"
 #include "Ulixian_xiaoshou.h"
+#include "Ujiaoban.h"
+#include "Ujiaoban_jilu.h"
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
 #include "Uxiaoshou_tuihuo.h"
@@ -19,6 +21,8 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFjingying_fenxi"), [](QWidget* p) { return new till::TFjingying_fenxi(p); });
     windows::add(QStringLiteral("TFlixian_xiaoshou"), [](QWidget* p) { return new till::TFlixian_xiaoshou(p); });
     offline::atLogin = till::offline::startAtLogin;
+    windows::add(QStringLiteral("TFjiaoban"), [](QWidget* p) { return new till::TFjiaoban(p); });
+    windows::add(QStringLiteral("TFjiaoban_jilu"), [](QWidget* p) { return new till::TFjiaoban_jilu(p); });
 }
 
 }  // namespace sd

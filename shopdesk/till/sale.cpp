@@ -5,6 +5,7 @@
 #include <docnumber.h>
 #include <docsaver.h>
 #include <stockposting.h>
+#include <tenders.h>
 
 namespace sd::till {
 
@@ -78,8 +79,48 @@ Money Payment::cashKept() const
     case WayOfPayment::Cash: return due;
     case WayOfPayment::SignedBill: return Money();
     case WayOfPayment::Split: return cash - change();
+    case WayOfPayment::Mobile: return Money();
     }
     return Money();
+}
+
+Money Payment::mobileTotal() const
+{
+    Money sum;
+    for (const MobileAmount& m : mobile) sum += m.amount;
+    return sum;
+}
+
+Money Payment::splitTotal() const { return creditCard + cash + voucher + stored + mobileTotal(); }
+
+Money Payment::amountOf(const QString& tender) const
+{
+    Money sum;
+    for (const TenderRow& r : tenderRows())
+        if (r.tender == tender) sum += r.amount;
+    return sum;
+}
+
+QVector<TenderRow> Payment::tenderRows() const
+{
+    QVector<TenderRow> rows;
+    const auto add = [&](const QString& tender, Money amount, const QString& reference = {}) {
+        if (!amount.isZero()) rows.append({tender, amount, reference});
+    };
+    switch (way) {
+    case WayOfPayment::Cash: add(tenders::Cash, cashKept()); break;
+    case WayOfPayment::SignedBill: add(tenders::SignedBill, due); break;
+    case WayOfPayment::Split:
+        add(tenders::Cash, cashKept());
+        add(tenders::Voucher, voucher);
+        add(tenders::Stored, stored);
+        add(tenders::Card, creditCard);
+        [[fallthrough]];
+    case WayOfPayment::Mobile:
+        for (const MobileAmount& m : mobile) add(m.tender, m.amount, m.reference);
+        break;
+    }
+    return rows;
 }
 
 Money Payment::change() const
@@ -88,6 +129,7 @@ Money Payment::change() const
     case WayOfPayment::Cash: return received - due;
     case WayOfPayment::SignedBill: return Money();
     case WayOfPayment::Split: return splitTotal() - due;
+    case WayOfPayment::Mobile: return Money();
     }
     return Money();
 }
@@ -128,9 +170,9 @@ namespace {
 
 const QString HeaderSql = QStringLiteral(
     "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,"
-    "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员) values (:销售辅助单号,:销售单号,:操作员,"
+    "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员,工作站) values (:销售辅助单号,:销售单号,:操作员,"
     ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
-    ":获取积分,:销售类型,:导购员)");
+    ":获取积分,:销售类型,:导购员,:工作站)");
 
 // The header statement; a sale with an id also writes 销售标识 and 临时单号.
 QString headerSql(const Sale& s)
@@ -173,6 +215,30 @@ void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& t
     q.bind(QStringLiteral("获取积分"), pointsEarned(s));
     q.bind(QStringLiteral("销售类型"), QStringLiteral("零售"));
     q.bind(QStringLiteral("导购员"), s.guide);
+    q.bind(QStringLiteral("工作站"), s.workstation);
+}
+
+// The sale's rows of 销售支付, as a statement with parameters numbered by row;
+// empty when no tender has an amount (a sale of 0).
+QString tenderSql(qsizetype n)
+{
+    if (n == 0) return {};
+    QStringList tuples;
+    for (qsizetype r = 0; r < n; ++r)
+        tuples << QStringLiteral("(:支付单号,:方式%1,:金额%1,:参考号%1)").arg(r);
+    return QStringLiteral("insert into 销售支付 (销售单号,方式,金额,参考号) values ") + tuples.join(u',');
+}
+
+void bindTenders(Query& q, const QVector<TenderRow>& rows, const QString& body)
+{
+    if (rows.isEmpty()) return;
+    q.bind(QStringLiteral("支付单号"), docnumber::prefix(docnumber::Kind::Retail) + body);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        q.bind(QStringLiteral("方式%1").arg(r), rows[r].tender);
+        q.bind(QStringLiteral("金额%1").arg(r), rows[r].amount);
+        if (rows[r].reference.isEmpty()) q.bindNull(QStringLiteral("参考号%1").arg(r));
+        else q.bind(QStringLiteral("参考号%1").arg(r), rows[r].reference);
+    }
 }
 
 const QStringList DetailColumns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
@@ -230,18 +296,28 @@ void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const
 {
     constexpr qsizetype LinesPerStatement = 100;
     const bool together = main.isPostgres() && !lines.isEmpty();
+    const QVector<TenderRow> tenders = s.payment.tenderRows();
     if (!together) {
         Query q(main);
         q.setSql(headerSql(s));
         bindHeader(q, s, body, time);
         q.exec();
+        if (!tenders.isEmpty()) {
+            Query t(main);
+            t.setSql(tenderSql(tenders.size()));
+            bindTenders(t, tenders, body);
+            t.exec();
+        }
     }
     for (qsizetype from = 0; from < lines.size(); from += LinesPerStatement) {
         const qsizetype n = std::min(LinesPerStatement, lines.size() - from);
         Query q(main);
         if (together && from == 0) {
-            q.setSql(QStringLiteral("with 总表 as (") + headerSql(s) + QStringLiteral(") ") + detailSql(n));
+            QString with = QStringLiteral("with 总表 as (") + headerSql(s) + QStringLiteral(")");
+            if (!tenders.isEmpty()) with += QStringLiteral(", 支付 as (") + tenderSql(tenders.size()) + QStringLiteral(")");
+            q.setSql(with + u' ' + detailSql(n));
             bindHeader(q, s, body, time);
+            bindTenders(q, tenders, body);
         } else {
             q.setSql(detailSql(n));
         }
@@ -314,6 +390,15 @@ QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& 
     v[QStringLiteral("代金卷支付")] = (split ? p.voucher : Money()).toString();
     v[QStringLiteral("储值卡支付")] = (split ? p.stored : Money()).toString();
     v[QStringLiteral("信用卡支付")] = (split ? p.creditCard : Money()).toString();
+    // Mobile tenders: each by its name + "支付", their sum, and the references.
+    QStringList references;
+    for (const MobileAmount& m : p.mobile) {
+        v[m.tender + QStringLiteral("支付")] = m.amount.toString();
+        if (!m.reference.isEmpty()) references << m.tender + u':' + m.reference;
+    }
+    v[QStringLiteral("移动支付")] = p.mobileTotal().toString();
+    v[QStringLiteral("支付参考号")] = references.join(u' ');
+    v[QStringLiteral("收款方式")] = p.way == WayOfPayment::Mobile && !p.mobile.isEmpty() ? p.mobile.first().tender : QString();
     v[QStringLiteral("时间")] = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     v[QStringLiteral("小票编号")] = body;
     v[QStringLiteral("合计数量")] = quantity.toString();

@@ -31,7 +31,23 @@ Money memberBalance(Db& main, const QString& card);
 
 // ---- payment ----------------------------------------------------------------
 
-enum class WayOfPayment { Cash = 0, SignedBill = 1, Split = 2 };
+// The tabs of the payment dialog; Mobile pays the whole sale by one mobile tender.
+enum class WayOfPayment { Cash = 0, SignedBill = 1, Split = 2, Mobile = 3 };
+
+// A mobile tender's share of a payment: its name, amount and the payment
+// code scanned for it (the wallet's reference), if any.
+struct MobileAmount {
+    QString tender;
+    Money amount;
+    QString reference;
+};
+
+// One row of 销售支付.
+struct TenderRow {
+    QString tender;
+    Money amount;
+    QString reference;
+};
 
 // The payment as the cashier confirmed it, read once from the payment
 // dialog's boxes. The posting, the receipt and the display use it as it is.
@@ -41,6 +57,9 @@ struct Payment {
     Money received;    // cash tab: the cash handed over
     QString signer;    // signed bill: who signs
     Money cash, voucher, stored, creditCard;  // split amounts
+    // Mobile tab: the one tender with the amount due; split: every offered
+    // mobile tender's box.
+    QVector<MobileAmount> mobile;
 
     // Cash kept by the shop: all of the amount due on the cash tab; the split
     // cash less the change; nothing on a signed bill.
@@ -49,7 +68,13 @@ struct Payment {
     // too little was given), the split total − due on a split, 0 otherwise.
     Money change() const;
     // Everything offered on a split.
-    Money splitTotal() const { return creditCard + cash + voucher + stored; }
+    Money splitTotal() const;
+    Money mobileTotal() const;
+    // The amount of one tender by name (0 when it was not used).
+    Money amountOf(const QString& tender) const;
+    // The rows of 销售支付: every tender with an amount other than 0, cash as
+    // kept (less the change), fixed tenders first.
+    QVector<TenderRow> tenderRows() const;
 };
 
 // Why a split payment cannot be accepted, or empty: it does not cover the
@@ -66,6 +91,7 @@ struct Sale {
     QString receiptTitle;
     Money pointsDivisor = Money(1);
     bool fractionalPoints = false;
+    QString workstation;  // settings::workstationName()
     Payment payment;     // its amount due is the till total (Label27)
     // Network mode: the id that posts the sale exactly once (销售标识, unique
     // on the server) and, for a sale made offline, its provisional number
