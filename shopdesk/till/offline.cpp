@@ -229,7 +229,11 @@ QJsonObject toJson(const Sale& s, const QVector<TicketLine>& lines)
                               {"size", l.size}, {"colour", l.colour}, {"list", l.listPrice.toString()},
                               {"price", l.price.toString()}, {"quantity", l.quantity.toString()},
                               {"rate", l.rate.toString()}, {"amount", l.amount.toString()}});
+    QJsonArray mobile;
+    for (const MobileAmount& m : p.mobile)
+        mobile.append(QJsonObject{{"tender", m.tender}, {"amount", m.amount.toString()}, {"reference", m.reference}});
     return QJsonObject{{"guide", s.guide}, {"warehouse", s.warehouse}, {"card", s.memberCard},
+                       {"workstation", s.workstation}, {"mobile", mobile},
                        {"operator", s.operatorName}, {"title", s.receiptTitle},
                        {"divisor", s.pointsDivisor.toString()}, {"fractional", s.fractionalPoints},
                        {"way", int(p.way)}, {"due", p.due.toString()}, {"received", p.received.toString()},
@@ -257,6 +261,11 @@ void fromJson(const QJsonObject& o, Sale& s, QVector<TicketLine>& lines)
     p.voucher = moneyOf(o, "voucher");
     p.stored = moneyOf(o, "stored");
     p.creditCard = moneyOf(o, "creditCard");
+    s.workstation = o.value("workstation").toString();
+    for (const QJsonValue& v : o.value("mobile").toArray()) {
+        const QJsonObject m = v.toObject();
+        p.mobile.append({m.value("tender").toString(), moneyOf(m, "amount"), m.value("reference").toString()});
+    }
     for (const QJsonValue& v : o.value("lines").toArray()) {
         const QJsonObject l = v.toObject();
         TicketLine t;
