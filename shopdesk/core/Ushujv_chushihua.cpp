@@ -25,7 +25,10 @@ QStringList initStatements(const InitGroups& g)
         s << QStringLiteral("delete from 库存总表") << QStringLiteral("delete from 库存尺码表")
           << QStringLiteral("update 商品列表 set 数量=0") << QStringLiteral("delete from 出库入库总表")
           << QStringLiteral("delete from 出库入库明细表") << QStringLiteral("delete from 批发明细表")
-          << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表");
+          << QStringLiteral("delete from 销售明细表") << QStringLiteral("delete from 销售总表")
+          << QStringLiteral("delete from 库存流水") << QStringLiteral("delete from 盘点总表")
+          << QStringLiteral("delete from 盘点账面") << QStringLiteral("delete from 盘点明细")
+          << QStringLiteral("delete from 调拨总表") << QStringLiteral("delete from 调拨明细");
     // The unit bar codes go with their articles.
     if (g.articles) s << QStringLiteral("delete from 商品列表") << QStringLiteral("delete from 商品条码");
     return s;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <db.h>
 #include <money.h>
 
@@ -33,5 +34,8 @@ struct DocumentHeader {
 // ("" for a customer return, which stores no document). On any error nothing
 // of it remains in the main database and the error is thrown.
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now);
+// The units an outgoing document would take below zero, as messages naming
+// unit and stock (empty for an incoming one).
+QStringList belowZero(Db& main, const DocumentHeader& h, const QVector<Line>& lines);
 
 }  // namespace sd::stock

@@ -410,6 +410,7 @@ private slots:
             "insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (1,'总仓','衬衫','A1',5);\n"
             "insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) values (1,'M','红','总仓',5);\n"
             "insert into 出库入库总表 (单据编号) values ('JH1');\n"
+            "insert into 库存流水 (单据编号,单据类型,商品编码,尺码,颜色,库房名称,数量) values ('JH1','采购入库',1,'M','红','总仓',5);\n"
             "insert into 销售总表 (销售单号) values ('LS1');\n"
             "insert into 销售明细表 (销售单号,数量) values ('1',1);\n"
             "insert into 库房名称 (库房名称) values ('总仓');\n"
@@ -428,6 +429,7 @@ private slots:
         for (const QString& t : {"零售会员", "充值记录", "库存总表", "库存尺码表", "销售明细表", "销售总表", "出库入库总表", "商品列表"})
             QCOMPARE(a.count(t) == 0, emptied.contains(t));
         QCOMPARE(a.count("商品条码") == 0, emptied.contains("商品列表"));  // codes go with their articles
+        QCOMPARE(a.count("库存流水") == 0, emptied.contains("库存总表"));   // the ledger goes with the stock
         // Reference data and operators always stay.
         QCOMPARE(a.count("库房名称"), 1);
         QCOMPARE(a.count("分店"), 1);
