@@ -134,7 +134,7 @@ private slots:
         QTest::addColumn<QList<bool>>("shown");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("written");
-        QTest::newRow("stock: two characters") << "3. 库存管理" << All << QList<bool>{true, true} << 0 << "01";
+        QTest::newRow("stock: five characters") << "3. 库存管理" << All << QList<bool>(5, true) << 0 << "01111";
         QTest::newRow("basic data: seven") << "1. 基础资料" << All << QList<bool>(7, true) << 6 << "1111110";
         // Only "1" shows checked; a short string leaves the rest unchecked.
         QTest::newRow("other characters") << "5. 系统设置" << "12" << QList<bool>{true, false, false, false} << 3

@@ -159,6 +159,21 @@ private slots:
         QCOMPARE(q(c.shop, "select sum(数量) from 库存流水 where 单据类型='批发' and 单据编号 like 'PF%'"), QString("-8"));
     }
 
+    // An older installation with stock: its upgrade (run twice) opens the ledger once.
+    void upgradeOpensTheLedgerFromTheStock()
+    {
+        test::StockClerk c;
+        Db& db = c.shop.main();
+        db.execRaw("drop table 库存流水");
+        for (int round = 0; round < 2; ++round)
+            for (const schema::Upgrade& u : schema::upgrades(db.kind()))
+                if (u.version == schema::StockLedgerUpgradeVersion)
+                    for (const QString& sql : u.statements) db.execRaw(sql);
+        QCOMPARE(q(c.shop, "select count(*) from 库存流水 where 单据类型='期初'"), QString("4"));
+        QCOMPARE(q(c.shop, "select sum(数量) from 库存流水"), QString("24"));
+        QCOMPARE(ledgerDisagreements(db).filter("unit"), QStringList());
+    }
+
     void ledgerWindowRowsHaveRunningBalance()
     {
         test::StockClerk c;

@@ -208,6 +208,34 @@ private slots:
         windows::reset();
     }
 
+    // [负库存] 提示: the wholesale form lists the unit with its stock and saves
+    // only when the clerk agrees; 禁止 refuses in the posting itself.
+    void belowZeroAtTheWholesaleForm_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("warn, cancelled") << "提示" << false << "3";
+        QTest::newRow("warn, agreed") << "提示" << true << "-2";
+        QTest::newRow("refuse") << "禁止" << true << "3";
+    }
+    void belowZeroAtTheWholesaleForm()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, agree);
+        QFETCH(QString, after);
+        test::StockClerk c;
+        settings::write(BelowZeroStock, setting);
+        auto f = c.open<TFshangpin_pifa>();
+        c.addLine(f.get(), 1, {{"L", "黑", "5"}});
+        test::StockClerk::choose(f->ComboBox2, "客户甲");
+        if (setting == "提示") c.script.answer(agree ? ui::Answer::Ok : ui::Answer::Cancel);
+        QTest::mouseClick(f->Button3, Qt::LeftButton);
+        QVERIFY2(c.script.texts().join('|').contains("T恤（A1001）L/黑 在库房“A”的库存为 3，本单减少 5"),
+                 qPrintable(c.script.texts().join('|')));
+        QCOMPARE(c.size(1, "L", "黑", "A"), after);
+    }
+
 private:
     static Db& db(test::StockClerk& c) { return c.shop.main(); }
 };
