@@ -177,6 +177,8 @@ void loadDemo(Db& main)
         ins.bind(QStringLiteral("id"), a.id);
         ins.exec();
     }
+    // The demo stock opens the stock ledger, as an upgrade's stock does.
+    main.execRaw(schema::openingLedger(main.kind()));
     tx.commit();
 }
 

@@ -310,6 +310,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     m = menuBar()->addMenu(QStringLiteral("库存管理"));
     addCommand(m, "N13", QStringLiteral("采购进货"), QStringLiteral("TFcaigou_jinhuo"));
     addCommand(m, "N19", QStringLiteral("采购退货"), QStringLiteral("TFcaigou_tuihuo"));
+    addCommand(m, "Nkucun_pandian", QStringLiteral("库存盘点"), QStringLiteral("TFkucun_pandian"));
+    addCommand(m, "Nkucun_diaobo", QStringLiteral("库存调拨"), QStringLiteral("TFkucun_diaobo"));
 
     m = menuBar()->addMenu(QStringLiteral("日常销售"));
     addCommand(m, "N17", QStringLiteral("前台零售"), QStringLiteral("TFxiaoshou_fukuan"));
@@ -426,6 +428,8 @@ void TFmain::buildStockArea()
     StringGrid3->verticalHeader()->setDefaultSectionSize(20);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g2->addWidget(StringGrid3);
+    StringGrid3->setToolTip(QStringLiteral("双击打开库存流水"));
+    connect(StringGrid3, &QTableWidget::cellDoubleClicked, this, &TFmain::StringGrid3DblClick);
     right->addWidget(GroupBox2, 1);
 
     GroupBox3 = new QGroupBox(QStringLiteral("今日营业额"), central);
@@ -662,6 +666,18 @@ void TFmain::DBGridEh1CellClick()
             for (int c = 0; c < g.sizes.size(); ++c) put(r + 1, c + 1, g.cells[r][c]);
         }
     }, this);
+}
+
+void TFmain::StringGrid3DblClick(int r, int c)
+{
+    // The stock ledger of the article, of the unit when a quantity cell was
+    // chosen; it needs the right of the articles window.
+    const int row = DBGridEh1->currentIndex().row();
+    if (row < 0 || row >= ADOQuery1->rowCount() || !rights::allows(AppContext.Rights[1], 4)) return;
+    const qint64 article = Money::fromVariant(ADOQuery1->field(row, QStringLiteral("商品编码"))).truncated();
+    const auto text = [this](int rr, int cc) { return StringGrid3->item(rr, cc) ? StringGrid3->item(rr, cc)->text() : QString(); };
+    if (r > 0 && c > 0) windows::openLedger(article, text(0, c), text(r, 0), this);
+    else windows::openLedger(article, QString(), QString(), this);
 }
 
 void TFmain::Button1Click()

@@ -159,6 +159,7 @@ public:
     void Button1Click();
     // Fills the size x colour grid from the stock list's current row.
     void DBGridEh1CellClick();
+    void StringGrid3DblClick(int row, int column);  // the stock ledger of the article or the unit
 
 protected:
     void closeEvent(QCloseEvent* e) override;

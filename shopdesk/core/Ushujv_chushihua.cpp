@@ -30,7 +30,10 @@ QStringList initStatements(const InitGroups& g)
           // The sales' tenders and the shifts go with the sales: numbers start
           // again, and a new sale must not find an old sale's tenders.
           << QStringLiteral("delete from 销售支付") << QStringLiteral("delete from 钱箱记录")
-          << QStringLiteral("delete from 交班明细") << QStringLiteral("delete from 交班记录");
+          << QStringLiteral("delete from 交班明细") << QStringLiteral("delete from 交班记录")
+          << QStringLiteral("delete from 库存流水") << QStringLiteral("delete from 盘点总表")
+          << QStringLiteral("delete from 盘点账面") << QStringLiteral("delete from 盘点明细")
+          << QStringLiteral("delete from 调拨总表") << QStringLiteral("delete from 调拨明细");
     // The unit bar codes go with their articles.
     if (g.articles) s << QStringLiteral("delete from 商品列表") << QStringLiteral("delete from 商品条码");
     return s;

@@ -160,6 +160,42 @@ QVector<Table> mainTables()
               {L({"交班编号"})},
               {L({"结束时间"}), L({"操作员", "结束时间"})}});
     t.append({QStringLiteral("交班明细"), {T("交班编号"), T("项目"), T("方式"), N("笔数"), N("金额")}, {}, {L({"交班编号"})}});
+    // The stock ledger: one signed movement per article x size x colour x
+    // warehouse of every posting, in the posting's transaction.
+    t.append({QStringLiteral("库存流水"),
+              {Id(), T("单据编号"), T("单据类型"), D("日期时间"), T("操作员"), I("商品编码"), T("尺码"), T("颜色"),
+               T("库房名称"), N("数量")},
+              {},
+              {L({"商品编码", "日期时间", "id"}), L({"单据编号"})}});
+    // Stocktakes: the header (numbered as the other documents), the book
+    // quantities of the scope at the count's start, and the counted pieces of
+    // every session from every workstation, added up.
+    t.append({QStringLiteral("盘点总表"),
+              {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("库房名称"), T("盘点类别"),
+               T("盘点品牌"), T("盘点货号"), T("未盘处理"), T("盲盘"), T("状态"), D("开始时间"), D("过账时间"),
+               T("操作员"), T("备注")},
+              {L({"单据编号"})},
+              {L({"填表日期", "单据类型"})}});
+    t.append({QStringLiteral("盘点账面"),
+              {T("单据编号"), I("商品编码"), T("尺码"), T("颜色"), N("数量")},
+              {L({"单据编号", "商品编码", "尺码", "颜色"})},
+              {}});
+    t.append({QStringLiteral("盘点明细"),
+              {Id(), T("单据编号"), I("商品编码"), T("尺码"), T("颜色"), N("数量"), T("工作站"), T("操作员"),
+               D("日期时间")},
+              {},
+              {L({"单据编号", "商品编码"})}});
+    // Transfers between warehouses: sent (in transit), then received line by line.
+    t.append({QStringLiteral("调拨总表"),
+              {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("调出库房"), T("调入库房"),
+               T("状态"), D("发出时间"), T("发出人"), D("收货时间"), T("收货人"), T("备注")},
+              {L({"单据编号"})},
+              {L({"填表日期", "单据类型"})}});
+    t.append({QStringLiteral("调拨明细"),
+              {T("单据编号"), I("商品编码"), T("商品名称"), T("货号"), T("尺码"), T("颜色"), N("发出数量"),
+               N("收到数量")},
+              {L({"单据编号", "商品编码", "尺码", "颜色"})},
+              {}});
     return t;
 }
 
@@ -201,7 +237,13 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("销售支付"), TenderUpgradeVersion},
                                                   {QStringLiteral("钱箱记录"), TenderUpgradeVersion},
                                                   {QStringLiteral("交班记录"), TenderUpgradeVersion},
-                                                  {QStringLiteral("交班明细"), TenderUpgradeVersion}};
+                                                  {QStringLiteral("交班明细"), TenderUpgradeVersion},
+                                                  {QStringLiteral("库存流水"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("盘点总表"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("盘点账面"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("盘点明细"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion}};
     return later;
 }
 
@@ -402,7 +444,6 @@ QStringList upgradeTables(DbKind kind, const QString& version)
 
 QStringList dataUpgrades(DbKind kind, const QString& version)
 {
-    Q_UNUSED(kind);
     QStringList out;
     if (version == TenderUpgradeVersion) {
         // The tenders of retail sales posted before 销售支付 existed, from
@@ -416,7 +457,20 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             "union all select 销售单号,'签单',折后金额 from 销售总表 where 销售类型='零售' and 收款方式='签单' and 折后金额<>0"
             ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
     }
+    if (version == StockLedgerUpgradeVersion) out << openingLedger(kind);
     return out;
+}
+
+QString openingLedger(DbKind kind)
+{
+    // One opening movement per unit in stock, into an empty ledger only: run
+    // again, it finds the openings (or later movements) and adds nothing.
+    const QString now = kind == DbKind::Sql ? QStringLiteral("date_trunc('second',localtimestamp)")
+                                            : QStringLiteral("datetime('now','localtime')");
+    return QStringLiteral("insert into 库存流水 (单据编号,单据类型,日期时间,操作员,商品编码,尺码,颜色,库房名称,数量) "
+                          "select '','期初',%1,'',商品编码,商品尺码,颜色,库房名称,round(数量,4) from 库存尺码表 "
+                          "where coalesce(数量,0)<>0 and not exists (select 1 from 库存流水)")
+        .arg(now);
 }
 
 AddedColumn addedColumn(const QString& sql)

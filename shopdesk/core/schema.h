@@ -85,6 +85,9 @@ QStringList upgradeTables(DbKind kind, const QString& version);
 // the old ones), run after its tables and columns; each must be harmless
 // when run again.
 QStringList dataUpgrades(DbKind kind, const QString& version);
+// The opening movements of the stock ledger (库存流水): one per unit of
+// 库存尺码表 with stock, dated now, unless openings were written before.
+QString openingLedger(DbKind kind);
 // The table and column an "alter table T add column C …" statement adds;
 // empty for any other statement.
 struct AddedColumn {

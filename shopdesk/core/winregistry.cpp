@@ -42,6 +42,16 @@ int open(const QString& className, QWidget* parent)
     return ui::execModal(d);
 }
 
+int openLedger(qint64 articleId, const QString& size, const QString& colour, QWidget* parent)
+{
+    // The window lives in the stock subsystem, which this one does not link:
+    // it is reached through its invokable showArticle.
+    QDialog* d = instance(QStringLiteral("TFkucun_liushui"), parent);
+    if (!d) return -1;
+    QMetaObject::invokeMethod(d, "showArticle", Q_ARG(qint64, articleId), Q_ARG(QString, size), Q_ARG(QString, colour));
+    return ui::execModal(d);
+}
+
 void reset()
 {
     for (auto& p : instances())

@@ -21,6 +21,9 @@ QDialog* instance(const QString& className, QWidget* parent);
 // Opens the window modally through the dialog service; returns its result,
 // or -1 when the window is not registered.
 int open(const QString& className, QWidget* parent);
+// Opens the stock ledger (库存流水) on an article, and on one size x colour
+// when both are given; -1 when the window is not registered.
+int openLedger(qint64 articleId, const QString& size, const QString& colour, QWidget* parent);
 // Drops every created instance (tests).
 void reset();
 }  // namespace windows

@@ -3,6 +3,7 @@
 #include "reflist.h"
 
 #include <rights.h>
+#include <winregistry.h>
 #include <ui.h>
 
 namespace sd {
@@ -21,6 +22,8 @@ TFshangpin_list::TFshangpin_list(QWidget* parent) : ListWindow(QStringLiteral("�
     Fshangpin_tiaoma = new TFshangpin_tiaoma(this);
     Button5 = page()->addCommandButton(QStringLiteral("Button5"), QStringLiteral("条码"));
     connect(Button5, &QPushButton::clicked, this, &TFshangpin_list::Button5Click);
+    Button6 = page()->addCommandButton(QStringLiteral("Button6"), QStringLiteral("库存流水"));
+    connect(Button6, &QPushButton::clicked, this, &TFshangpin_list::Button6Click);
     resize(860, 480);
 }
 
@@ -38,6 +41,18 @@ void TFshangpin_list::FormShow()
 {
     ListWindow::FormShow();
     Button5->setEnabled(articlesAllowed());
+    Button6->setEnabled(articlesAllowed() && windows::has(QStringLiteral("TFkucun_liushui")));
+}
+
+void TFshangpin_list::Button6Click()
+{
+    DataSet& ds = page()->dataSet();
+    if (!articlesAllowed() || !page()->finishEditing()) return;
+    if (ds.isEmpty()) {
+        ui::showMessage(QStringLiteral("请先选择商品"), this);
+        return;
+    }
+    windows::openLedger(ds.field(QStringLiteral("id")).toLongLong(), QString(), QString(), this);
 }
 
 void TFshangpin_list::Button5Click()

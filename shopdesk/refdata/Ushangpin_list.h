@@ -14,9 +14,11 @@ public:
     TFshangpin_add* Fshangpin_add;
     TFshangpin_tiaoma* Fshangpin_tiaoma;
     QPushButton* Button5;  // 条码
+    QPushButton* Button6;  // 库存流水
 
     void FormShow() override;
     void Button5Click();
+    void Button6Click();
 };
 
 }  // namespace sd

@@ -1,5 +1,7 @@
 #include "docform.h"
 
+#include "stockposting.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -243,6 +245,14 @@ void DocumentForm::Button3Click()
         lines = readLines(DM->ADOtemp(), d);
     }, this);
     if (!read || refused) return;
+    if (d == Direction::Outgoing && belowZeroSetting() == BelowZero::Warn) {
+        QStringList below;
+        if (!ui::guarded([&] { below = belowZero(DM->ADOConnection1(), h, lines); }, this)) return;
+        if (!below.isEmpty()
+            && !ui::confirm(QStringLiteral("以下商品出库后库存将小于零：\n") + below.join(u'\n') + QStringLiteral("\n仍然保存吗？"),
+                            spec_.caption, this))
+            return;
+    }
 
     try {
         saveDocument(DM->ADOConnection1(), h, lines, QDateTime::currentDateTime());

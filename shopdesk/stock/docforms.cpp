@@ -4,13 +4,6 @@ namespace sd::stock {
 
 namespace {
 
-QStringList names(std::initializer_list<const char*> l)
-{
-    QStringList out;
-    for (const char* n : l) out << QString::fromUtf8(n);
-    return out;
-}
-
 QuerySpec purchaseQuery(const QString& title, const QString& typeName)
 {
     QuerySpec q;

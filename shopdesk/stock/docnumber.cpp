@@ -23,6 +23,8 @@ const KindInfo& info(Kind k)
         {"PF", "销售总表", "销售单号", "销售辅助单号", "销售类型", "批发", 4},
         {"JH", "出库入库总表", "单据编号", "货单辅助编号", "单据类型", "采购入库", 2},
         {"TH", "出库入库总表", "单据编号", "货单辅助编号", "单据类型", "采购退货", 2},
+        {"PD", "盘点总表", "单据编号", "货单辅助编号", "单据类型", "盘点", 2},
+        {"DB", "调拨总表", "单据编号", "货单辅助编号", "单据类型", "调拨", 2},
     };
     return infos[int(k)];
 }
@@ -91,7 +93,8 @@ QString next(Db& main, Kind k, const QDate& documentDate)
         params = {{QStringLiteral("sj1"), Dates::today()}, {QStringLiteral("sj2"), Dates::tomorrow()},
                   {QStringLiteral("销售类型"), u8(in.kindValue)}};
     } else {
-        sql = QStringLiteral("select max(货单辅助编号) as cc from 出库入库总表 where 填表日期=:填表日期 and 单据类型=:单据类型");
+        sql = QStringLiteral("select max(货单辅助编号) as cc from %1 where 填表日期=:填表日期 and 单据类型=:单据类型")
+                  .arg(u8(in.table));
         params = {{QStringLiteral("填表日期"), Dates::day(documentDate.isValid() ? documentDate : QDate::currentDate())},
                   {QStringLiteral("单据类型"), u8(in.kindValue)}};
     }

@@ -7,9 +7,9 @@
 
 namespace sd::docnumber {
 
-enum class Kind { Retail, Wholesale, PurchaseReceipt, PurchaseReturn };
+enum class Kind { Retail, Wholesale, PurchaseReceipt, PurchaseReturn, Stocktake, Transfer };
 
-QString prefix(Kind k);  // "LS", "PF", "JH", "TH"
+QString prefix(Kind k);  // "LS", "PF", "JH", "TH", "PD", "DB"
 
 // Derives the next number body of a kind from the stored headers. The
 // purchase kinds search by the form's document date; the others ignore it.

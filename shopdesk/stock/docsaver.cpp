@@ -237,6 +237,11 @@ QString headerRefusal(const DocumentHeader& h)
     return {};
 }
 
+QStringList belowZero(Db& main, const DocumentHeader& h, const QVector<Line>& lines)
+{
+    return postingsOf(h, lines).belowZero(main);
+}
+
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now)
 {
     if (const QString why = headerRefusal(h); !why.isEmpty()) throw DbError(why);
@@ -246,15 +251,20 @@ QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lin
     // Stock first, then the balance, then the number with the rows, so that
     // the number is held only for the last statements. A document the
     // database aborted to break a deadlock runs again whole.
+    const bool refuseBelowZero = isOutgoing(postings.kind()) && belowZeroSetting() == BelowZero::Refuse;
     runDocument(main, [&] {
-        postings.apply(main);
+        postings.apply(main, refuseBelowZero);
         DocumentHeader header = h;
         header.partyId = updateBalance(main, h);
-        if (h.kind == Document::CustomerReturn) return;
+        if (h.kind == Document::CustomerReturn) {
+            postings.writeLedger(main, QString(), h.operatorName, t);  // a customer return has no number
+            return;
+        }
         const docnumber::Kind k = numberKind(h.kind);
         docnumber::saveWithNumber(main, k, h.date, [&](const QString& body) {
             number = docnumber::prefix(k) + body;
             writeRows(main, header, lines, t, number, body);
+            postings.writeLedger(main, number, h.operatorName, t);
         });
     });
     return number;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <db.h>
 #include <money.h>
 
@@ -44,5 +45,8 @@ QString costAtSale();
 QString headerRefusal(const DocumentHeader& h);
 
 QString saveDocument(Db& main, const DocumentHeader& h, const QVector<Line>& lines, const QDateTime& now);
+// The units an outgoing document would take below zero, as messages naming
+// unit and stock (empty for an incoming one).
+QStringList belowZero(Db& main, const DocumentHeader& h, const QVector<Line>& lines);
 
 }  // namespace sd::stock

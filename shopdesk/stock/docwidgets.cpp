@@ -20,6 +20,13 @@
 
 namespace sd::stock {
 
+QStringList names(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* n : l) out << QString::fromUtf8(n);
+    return out;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);

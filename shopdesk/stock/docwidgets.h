@@ -22,6 +22,8 @@ class DataGrid;
 
 namespace sd::stock {
 
+// Field names written as UTF-8 literals.
+QStringList names(std::initializer_list<const char*> l);
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text);
 QLineEdit* makeEdit(QWidget* parent, const char* name);
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable);

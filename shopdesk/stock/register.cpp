@@ -1,6 +1,9 @@
 #include "Ucaigou_jinhuo.h"
 #include "Ucaigou_tuihuo.h"
 #include "Uduizhang.h"
+#include "Ukucun_diaobo.h"
+#include "Ukucun_liushui.h"
+#include "Ukucun_pandian.h"
 #include "Ushangpin_pifa.h"
 
 #include <winregistry.h>
@@ -16,6 +19,9 @@ void registerStockWindows()
                  [](QWidget* p) { return new stock::TFduizhang(p, stock::StatementParty::Supplier); });
     windows::add(QStringLiteral("TFpifa_duizhang"),
                  [](QWidget* p) { return new stock::TFduizhang(p, stock::StatementParty::Customer); });
+    windows::add(QStringLiteral("TFkucun_pandian"), [](QWidget* p) { return new stock::TFkucun_pandian(p); });
+    windows::add(QStringLiteral("TFkucun_diaobo"), [](QWidget* p) { return new stock::TFkucun_diaobo(p); });
+    windows::add(QStringLiteral("TFkucun_liushui"), [](QWidget* p) { return new stock::TFkucun_liushui(p); });
 }
 
 }  // namespace sd

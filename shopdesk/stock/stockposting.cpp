@@ -1,8 +1,10 @@
 #include "stockposting.h"
 
 #include <QRandomGenerator>
+#include <settings.h>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace sd::stock {
 
@@ -16,12 +18,10 @@ struct Column {
     QVariant value;
 };
 
-// Adds each row's 数量 to the row of `table` with the same `key` columns,
-// inserting the rows that are missing, in one statement per chunk; the rows
-// are locked in the order given. `refresh` names columns that an existing row
-// takes from the new one.
-void upsert(Db& main, const QString& table, const QStringList& key, const QStringList& refresh,
-            const QVector<QList<Column>>& rows)
+// Runs `statement(columns, tuples)` once per hundred rows, every cell bound;
+// all rows have the same columns.
+void perChunk(Db& main, const QVector<QList<Column>>& rows,
+              const std::function<QString(const QString& columns, const QString& tuples)>& statement)
 {
     for (qsizetype from = 0; from < rows.size(); from += RowsPerStatement) {
         const qsizetype to = std::min(rows.size(), from + RowsPerStatement);
@@ -32,11 +32,8 @@ void upsert(Db& main, const QString& table, const QStringList& key, const QStrin
             for (qsizetype c = 0; c < rows[r].size(); ++c) params << QStringLiteral(":r%1c%2").arg(r - from).arg(c);
             tuples << u'(' + params.join(u',') + u')';
         }
-        QStringList sets{QStringLiteral("数量=round(coalesce(%1.数量,0)+excluded.数量,4)").arg(table)};
-        for (const QString& c : refresh) sets << QStringLiteral("%1=excluded.%1").arg(c);
         Query q(main);
-        q.setSql(QStringLiteral("insert into %1 (%2) values %3 on conflict (%4) do update set %5")
-                     .arg(table, names.join(u','), tuples.join(u','), key.join(u','), sets.join(u',')));
+        q.setSql(statement(names.join(u','), tuples.join(u',')));
         for (qsizetype r = from; r < to; ++r)
             for (qsizetype c = 0; c < rows[r].size(); ++c)
                 q.bind(QStringLiteral("r%1c%2").arg(r - from).arg(c), rows[r][c].value);
@@ -44,18 +41,71 @@ void upsert(Db& main, const QString& table, const QStringList& key, const QStrin
     }
 }
 
+// Adds each row's 数量 to the row of `table` with the same `key` columns,
+// inserting the rows that are missing, in one statement per chunk; the rows
+// are locked in the order given. `refresh` names columns that an existing row
+// takes from the new one.
+void upsert(Db& main, const QString& table, const QStringList& key, const QStringList& refresh,
+            const QVector<QList<Column>>& rows)
+{
+    QStringList sets{QStringLiteral("数量=round(coalesce(%1.数量,0)+excluded.数量,4)").arg(table)};
+    for (const QString& c : refresh) sets << QStringLiteral("%1=excluded.%1").arg(c);
+    perChunk(main, rows, [&](const QString& columns, const QString& tuples) {
+        return QStringLiteral("insert into %1 (%2) values %3 on conflict (%4) do update set %5")
+            .arg(table, columns, tuples, key.join(u','), sets.join(u','));
+    });
+}
+
+// Inserts the rows into `table`, a hundred to a statement.
+void insertColumns(Db& main, const QString& table, const QVector<QList<Column>>& rows)
+{
+    perChunk(main, rows, [&](const QString& columns, const QString& tuples) {
+        return QStringLiteral("insert into %1 (%2) values %3").arg(table, columns, tuples);
+    });
+}
+
 }  // namespace
 
-int sign(Kind k)
+void insertRows(Db& main, const QString& table, const QStringList& columns, const QVector<QVariantList>& rows)
+{
+    QVector<QList<Column>> named;
+    named.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        QList<Column> row;
+        for (qsizetype c = 0; c < columns.size(); ++c) row.append({columns[c], r.value(c)});
+        named.append(row);
+    }
+    insertColumns(main, table, named);
+}
+
+int sign(Kind k) { return isOutgoing(k) ? -1 : 1; }
+
+bool isOutgoing(Kind k)
+{
+    return k == Kind::PurchaseReturn || k == Kind::Wholesale || k == Kind::RetailSale || k == Kind::TransferOut;
+}
+
+QString kindName(Kind k)
 {
     switch (k) {
-    case Kind::PurchaseReceipt:
-    case Kind::CustomerReturn: return 1;
-    case Kind::PurchaseReturn:
-    case Kind::Wholesale:
-    case Kind::RetailSale: return -1;
+    case Kind::PurchaseReceipt: return QStringLiteral("采购入库");
+    case Kind::PurchaseReturn: return QStringLiteral("采购退货");
+    case Kind::Wholesale: return QStringLiteral("批发");
+    case Kind::RetailSale: return QStringLiteral("零售");
+    case Kind::CustomerReturn: return QStringLiteral("顾客退货");
+    case Kind::Stocktake: return QStringLiteral("盘点");
+    case Kind::TransferOut: return QStringLiteral("调拨出库");
+    case Kind::TransferIn: return QStringLiteral("调拨入库");
     }
-    return 1;
+    return {};
+}
+
+BelowZero belowZeroSetting()
+{
+    const QString v = settings::read(BelowZeroStock).trimmed();
+    if (v == QStringLiteral("提示")) return BelowZero::Warn;
+    if (v == QStringLiteral("禁止")) return BelowZero::Refuse;
+    return BelowZero::Allow;
 }
 
 void PostingBatch::addSize(qint64 articleId, const QString& size, const QString& colour, const QString& warehouse,
@@ -81,7 +131,59 @@ void PostingBatch::addArticleCost(qint64 articleId, Money qty, Money unitCost)
     m.value += qty * unitCost * Money(sign(kind_));
 }
 
-void PostingBatch::apply(Db& main) const
+void PostingBatch::writeLedger(Db& main, const QString& number, const QString& operatorName, const QDateTime& t) const
+{
+    QVector<QList<Column>> rows;
+    const QString kind = kindName(kind_);
+    for (const auto& [k, qty] : sizes_) {
+        if (qty.isZero()) continue;
+        rows.append({{QStringLiteral("单据编号"), number},
+                     {QStringLiteral("单据类型"), kind},
+                     {QStringLiteral("日期时间"), t},
+                     {QStringLiteral("操作员"), operatorName},
+                     {QStringLiteral("商品编码"), std::get<0>(k)},
+                     {QStringLiteral("尺码"), std::get<1>(k)},
+                     {QStringLiteral("颜色"), std::get<2>(k)},
+                     {QStringLiteral("库房名称"), std::get<3>(k)},
+                     {QStringLiteral("数量"), QVariant::fromValue(qty)}});
+    }
+    insertColumns(main, QStringLiteral("库存流水"), rows);
+}
+
+QStringList PostingBatch::belowZero(Db& main, bool applied) const
+{
+    // The units this batch takes out of, article by article.
+    std::map<qint64, std::vector<std::pair<SizeKey, Money>>> taken;
+    for (const auto& [k, qty] : sizes_)
+        if (qty < Money()) taken[std::get<0>(k)].push_back({k, qty});
+    QStringList out;
+    for (const auto& [article, units] : taken) {
+        Query q(main);
+        q.setSql(QStringLiteral("select s.商品尺码,s.颜色,s.库房名称,s.数量,a.货号,a.商品名称 from 商品列表 a "
+                                "left join 库存尺码表 s on s.商品编码=a.id where a.id=:id"));
+        q.bind(QStringLiteral("id"), article);
+        q.open();
+        std::map<std::tuple<QString, QString, QString>, Money> stock;
+        QString number, name;
+        for (; !q.eof(); q.next()) {
+            number = q.str(QStringLiteral("货号"));
+            name = q.str(QStringLiteral("商品名称"));
+            stock[{q.str(QStringLiteral("商品尺码")), q.str(QStringLiteral("颜色")), q.str(QStringLiteral("库房名称"))}] =
+                q.money(QStringLiteral("数量"));
+        }
+        for (const auto& [k, qty] : units) {
+            const Money now = stock[{std::get<1>(k), std::get<2>(k), std::get<3>(k)}];
+            const Money before = applied ? now - qty : now;
+            if (before + qty >= Money()) continue;
+            out << QStringLiteral("%1（%2）%3/%4 在库房“%5”的库存为 %6，本单减少 %7")
+                       .arg(name, number, std::get<1>(k), std::get<2>(k), std::get<3>(k), before.toString(),
+                            (Money() - qty).toString());
+        }
+    }
+    return out;
+}
+
+void PostingBatch::apply(Db& main, bool refuseBelowZero) const
 {
     const QString quantity = QStringLiteral("数量");
     if (!sizes_.empty()) {
@@ -95,10 +197,17 @@ void PostingBatch::apply(Db& main) const
         upsert(main, QStringLiteral("库存尺码表"),
                {QStringLiteral("商品编码"), QStringLiteral("商品尺码"), QStringLiteral("颜色"), QStringLiteral("库房名称")},
                {}, rows);
+        if (refuseBelowZero) {
+            // The size rows are locked now: what they hold is what this posting leaves.
+            const QStringList below = belowZero(main, true);
+            if (!below.isEmpty())
+                throw DbError(QStringLiteral("库存不足，不能出库：\n") + below.join(u'\n'));
+        }
     }
     if (!warehouses_.empty()) {
         QStringList written;  // besides the key and 数量, on new rows and existing ones alike
-        if (kind_ == Kind::PurchaseReceipt) written = {QStringLiteral("商品名称"), QStringLiteral("货号")};
+        if (kind_ == Kind::PurchaseReceipt || kind_ == Kind::Stocktake || kind_ == Kind::TransferIn)
+            written = {QStringLiteral("商品名称"), QStringLiteral("货号")};
         else if (kind_ == Kind::CustomerReturn) written = {QStringLiteral("商品名称")};
         QVector<QList<Column>> rows;
         for (const auto& [k, m] : warehouses_) {

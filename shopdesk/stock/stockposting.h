@@ -18,19 +18,34 @@
 //
 // A whole document runs through runDocument, which repeats it when the
 // database broke a deadlock or a serialization conflict by aborting it.
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <db.h>
 #include <functional>
 #include <map>
 #include <money.h>
+#include <settings.h>
 #include <tuple>
 
 namespace sd::stock {
 
 // Which document posts; fixes the sign and the columns of a new 库存总表 row.
-enum class Kind { PurchaseReceipt, PurchaseReturn, Wholesale, RetailSale, CustomerReturn };
+// A stocktake's adjustments carry their own sign.
+enum class Kind { PurchaseReceipt, PurchaseReturn, Wholesale, RetailSale, CustomerReturn, Stocktake, TransferOut, TransferIn };
 
 int sign(Kind k);  // +1 adding kinds, -1 removing kinds
+// The kind as the stock ledger (库存流水.单据类型) names it.
+QString kindName(Kind k);
+// Whether a document of this kind takes stock out (the below-zero setting applies).
+bool isOutgoing(Kind k);
+
+// What a till sale or an outgoing document does when it takes a unit's size
+// stock below zero: sz.ini [负库存] "允许" (allowed, the default), "提示"
+// (the window asks first) or "禁止" (refused, naming the unit and its stock).
+inline constexpr settings::SzSetting BelowZeroStock{"负库存", "允许"};
+enum class BelowZero { Allow, Warn, Refuse };
+BelowZero belowZeroSetting();
 
 struct ArticleLine {
     qint64 articleId = 0;  // 商品编码 = 商品列表.id
@@ -68,7 +83,17 @@ public:
     // Applies every movement in the global lock order. A null 数量 counts as 0.
     // Run it inside the document's transaction, before the document's other
     // locking writes (balances, then the number: see runDocument).
-    void apply(Db& main) const;
+    // With `refuseBelowZero`, a size row the batch takes below zero fails the
+    // posting with a DbError naming the unit and its stock.
+    void apply(Db& main, bool refuseBelowZero = false) const;
+    // Writes the stock ledger (库存流水): one signed movement per article x
+    // size x colour x warehouse of the batch, under the document's number, in
+    // one multi-row insert per hundred rows. Every document calls it in its
+    // posting's transaction, once the number is known.
+    void writeLedger(Db& main, const QString& number, const QString& operatorName, const QDateTime& t) const;
+    // The units this batch takes below zero, as messages naming the unit and
+    // its stock, read now (before apply) or, with `applied`, after apply.
+    QStringList belowZero(Db& main, bool applied = false) const;
 
 private:
     using SizeKey = std::tuple<qint64, QString, QString, QString>;  // article, size, colour, warehouse
@@ -86,6 +111,10 @@ private:
     };
     std::map<qint64, CostMove> costs_;
 };
+
+// Inserts rows (values in the order of `columns`) into `table`, a hundred
+// rows to a statement.
+void insertRows(Db& main, const QString& table, const QStringList& columns, const QVector<QVariantList>& rows);
 
 // Runs one document in a transaction of its own on `main`: `document` writes
 // everything (stock postings, balances, the number with the header and detail

@@ -32,6 +32,7 @@
 #include <rights.h>
 #include <settings.h>
 #include <winregistry.h>
+#include <stockposting.h>
 #include <unitcodes.h>
 #include <ui.h>
 
@@ -571,6 +572,13 @@ void TFxiaoshou_fukuan::Button3Click()
         if (lines.isEmpty()) {
             ui::showMessage(QStringLiteral("无购买商品记录！！"), this);
             return;
+        }
+        if (stock::belowZeroSetting() == stock::BelowZero::Warn) {
+            const QStringList below = belowZero(main, lines, ComboBox2->currentText());
+            if (!below.isEmpty()
+                && !ui::confirm(QStringLiteral("以下商品库存不足：\n") + below.join(u'\n') + QStringLiteral("\n仍然销售吗？"),
+                                QStringLiteral("库存不足"), this))
+                return;
         }
         Money quantity;
         for (const TicketLine& l : lines) quantity += l.quantity;

@@ -352,23 +352,40 @@ void updateMember(Db& main, const Sale& s)
 
 }  // namespace
 
+namespace {
+
+stock::PostingBatch salePostings(const QVector<TicketLine>& lines, const QString& warehouse)
+{
+    stock::PostingBatch postings(stock::Kind::RetailSale);
+    for (const TicketLine& l : lines) {
+        postings.addSize(l.articleId, l.size, l.colour, warehouse, l.quantity);
+        postings.addWarehouse({l.articleId, l.name, QString()}, warehouse, l.quantity);
+        postings.addArticleTotal(l.articleId, l.quantity);
+    }
+    return postings;
+}
+
+}  // namespace
+
+QStringList belowZero(Db& main, const QVector<TicketLine>& lines, const QString& warehouse)
+{
+    return salePostings(lines, warehouse).belowZero(main);
+}
+
 QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time)
 {
     const QDateTime t = time.addMSecs(-time.time().msec());  // whole seconds, the same on every row
-    stock::PostingBatch postings(stock::Kind::RetailSale);
-    for (const TicketLine& l : lines) {
-        postings.addSize(l.articleId, l.size, l.colour, s.warehouse, l.quantity);
-        postings.addWarehouse({l.articleId, l.name, QString()}, s.warehouse, l.quantity);
-        postings.addArticleTotal(l.articleId, l.quantity);
-    }
+    const stock::PostingBatch postings = salePostings(lines, s.warehouse);
     QString posted;
+    const bool refuseBelowZero = stock::belowZeroSetting() == stock::BelowZero::Refuse;
     stock::runDocument(main, [&] {
         // Shared rows first (stock, then the member), the number last, so
         // that saves of other tills wait for this one's number only briefly.
-        postings.apply(main);
+        postings.apply(main, refuseBelowZero);
         if (!s.memberCard.isEmpty()) updateMember(main, s);
         docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
             insertSale(main, lines, s, body, t);
+            postings.writeLedger(main, docnumber::prefix(docnumber::Kind::Retail) + body, s.operatorName, t);
             posted = body;
         });
     });

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <db.h>
 #include <money.h>
 #include <optional>
@@ -112,6 +113,10 @@ Money pointsCredited(const Sale& s);
 // member's stored value and points. Returns the number body N. On any error
 // nothing is kept and the error is thrown.
 QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
+
+// The units the lines would take below zero in the warehouse (the below-zero
+// setting "提示" asks before the sale), as messages naming unit and stock.
+QStringList belowZero(Db& main, const QVector<TicketLine>& lines, const QString& warehouse);
 
 // The receipt's variables for a sale just posted.
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,

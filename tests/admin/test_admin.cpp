@@ -135,7 +135,7 @@ private slots:
         QTest::addColumn<QList<bool>>("shown");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("written");
-        QTest::newRow("stock: two characters") << "3. 库存管理" << All << QList<bool>{true, true} << 0 << "01";
+        QTest::newRow("stock: five characters") << "3. 库存管理" << All << QList<bool>(5, true) << 0 << "01111";
         QTest::newRow("basic data: seven") << "1. 基础资料" << All << QList<bool>(7, true) << 6 << "1111110";
         // Only "1" shows checked; a short string leaves the rest unchecked.
         QTest::newRow("other characters") << "5. 系统设置" << "12" << QList<bool>{true, false, false, false} << 3
@@ -501,6 +501,7 @@ private slots:
             "insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (1,'总仓','衬衫','A1',5);\n"
             "insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) values (1,'M','红','总仓',5);\n"
             "insert into 出库入库总表 (单据编号) values ('JH1');\n"
+            "insert into 库存流水 (单据编号,单据类型,商品编码,尺码,颜色,库房名称,数量) values ('JH1','采购入库',1,'M','红','总仓',5);\n"
             "insert into 销售总表 (销售单号) values ('LS1');\n"
             "insert into 销售明细表 (销售单号,数量) values ('1',1);\n"
             "insert into 库房名称 (库房名称) values ('总仓');\n"
@@ -524,6 +525,7 @@ private slots:
         for (const QString& t : {"零售会员", "充值记录", "库存总表", "库存尺码表", "销售明细表", "销售总表", "出库入库总表", "商品列表"})
             QCOMPARE(a.count(t) == 0, emptied.contains(t));
         QCOMPARE(a.count("商品条码") == 0, emptied.contains("商品列表"));  // codes go with their articles
+        QCOMPARE(a.count("库存流水") == 0, emptied.contains("库存总表"));   // the ledger goes with the stock
         // Reference data and operators always stay.
         QCOMPARE(a.count("库房名称"), 1);
         QCOMPARE(a.count("分店"), 1);

@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("articles")
             << "TFshangpin_list" << "商品清单"
             << QStringList{"DBGridEh1[自动编码,商品名称,商品类别,品牌,货号,预设进价,零售价格,备注]"
-                           " Button1:新增 Button4:修改 Button2:删除 Button3:退出 Button5:条码 | 商品资料编辑: "
+                           " Button1:新增 Button4:修改 Button2:删除 Button3:退出 Button5:条码 Button6:库存流水 | 商品资料编辑: "
                            "商品名称=DBEdit1→商品名称, 商品类型=DBComboBox1→商品类别, 尺码规则=DBComboBox2→尺码规则, "
                            "颜色组=DBComboBox3→颜色组, 零售单价=DBEdit2→零售价格, 预设进价=DBEdit3→预设进价, "
                            "货    号=DBEdit4→货号, 品    牌=DBComboBox4→品牌 | 确定/取消"};

@@ -89,6 +89,11 @@ public:
     // The matrix dialog is driven by `drive`; the list dialog picks the article and closes.
     void addLineWith(stock::DocumentForm* form, qint64 article, const std::function<void(stock::MatrixEntryDialog*)>& drive)
     {
+        addLineVia(form->Button1, article, drive);
+    }
+    // The same through any window's button that opens the list dialog.
+    void addLineVia(QPushButton* button, qint64 article, const std::function<void(stock::MatrixEntryDialog*)>& drive)
+    {
         script.onDialog([article](QDialog* d) {
             auto* list = static_cast<stock::MatrixListDialog*>(d);
             QTableView* v = list->DBGridEh1->view();
@@ -102,13 +107,14 @@ public:
             QTest::mouseClick(list->Button1, Qt::LeftButton);
         });
         script.onDialog([drive](QDialog* d) { drive(static_cast<stock::MatrixEntryDialog*>(d)); });
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // 添加产品 with quantities typed into the cells, then 确定.
-    void addLine(stock::DocumentForm* form, qint64 article, const QList<Cell>& cells)
+    void addLine(stock::DocumentForm* form, qint64 article, const QList<Cell>& cells) { addLine(form->Button1, article, cells); }
+    void addLine(QPushButton* button, qint64 article, const QList<Cell>& cells)
     {
-        addLineWith(form, article, [cells](stock::MatrixEntryDialog* m) {
+        addLineVia(button, article, [cells](stock::MatrixEntryDialog* m) {
             for (const Cell& c : cells) {
                 clickCell(m->StringGrid1, c.size, c.colour);
                 QTest::keyClicks(m->StringGrid1->Edit1, c.text);
