@@ -9,6 +9,8 @@
 #include <inifile.h>
 #include <install.h>
 #include <restore.h>
+#include <schema.h>
+#include <Udm.h>
 
 using namespace sd;
 using namespace sd::test;
@@ -177,6 +179,51 @@ private slots:
             QFile f(dir.filePath(p));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("kept"));
+        }
+    }
+
+    // A backup of an older version, without the tables and columns later
+    // versions added, is restored; the next start adds what it lacks.
+    void olderBackupIsRestored()
+    {
+        Shop shop;
+        seedSellingShop(shop.main());
+        sell(shop.main(), 1, 30);
+        const QStringList figures = shopFigures(shop.main());
+        const QString good = backup::run(backup::Source::of(shop.main()), shop.file("backup"), QDate::currentDate());
+        const QString older = shop.file("older.db");
+        QVERIFY(QFile::copy(good, older));
+        {
+            Db other;
+            other.openExistingSqlite(older);
+            for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+                if (schema::addedLater(t.name)) {
+                    other.execRaw("drop table " + t.name);
+                    continue;
+                }
+                for (const schema::LaterIndex& i : t.laterIndexes) other.execRaw("drop index if exists " + i.name);
+                for (const schema::Column& c : t.columns)
+                    if (!c.since.isEmpty()) other.execRaw(QString("alter table %1 drop column %2").arg(t.name, c.name));
+            }
+            other.execRaw("update 版本号 set 版本号='" + schema::CurrentVersion + "'");
+            other.close();
+        }
+        sell(shop.main(), 1, 0);
+        install::restore(older, shop.dir());
+        Db restored;
+        restored.openExistingSqlite(shop.file("data.db"));
+        QCOMPARE(shopFigures(restored), figures);
+        const QStringList notes = upgradeSchema(restored, shop.patch(), restored.kindName());
+        QVERIFY2(!notes.join('\n').contains("失败："), qPrintable(notes.join('\n')));
+        for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+            QVERIFY2(restored.hasTable(t.name), qPrintable(t.name));
+            for (const schema::Column& c : t.columns) {
+                if (c.since.isEmpty()) continue;
+                QVERIFY2(!selectAll(restored, QString("select * from pragma_table_info('%1') where name='%2'")
+                                                  .arg(t.name, c.name))
+                              .rows.isEmpty(),
+                         qPrintable(t.name + "." + c.name));
+            }
         }
     }
 
