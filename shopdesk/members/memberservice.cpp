@@ -142,13 +142,14 @@ constexpr int ColBirthday = 6, ColAddress = 7, ColMonth = 17, ColDay = 18;
 bool isNumberColumn(int c) { return c == 10 || c == 11 || c == 12 || c == 16; }
 
 QString cell(const QStringList& row, int c) { return row.value(c).trimmed(); }
+QString cell(const xlsx::Sheet& sheet, int row, int c) { return sheet.cell(row, c).trimmed(); }
 
 QDate parseDay(const QString& text)
 {
-    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyyMMdd", "yyyy年M月d日"}) {
+        const QDate d = QDate::fromString(text, QString::fromUtf8(f));
         if (d.isValid()) return d;
-        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
+        const QDateTime t = QDateTime::fromString(text, QString::fromUtf8(f));
         if (t.isValid()) return t.date();
     }
     return {};
@@ -188,14 +189,14 @@ void bindRow(Query& q, const QStringList& row)
 
 }  // namespace
 
-int importRowCount(const QList<QStringList>& sheet)
+int importRowCount(const xlsx::Sheet& sheet)
 {
     int n = 0;
-    for (int r = 1; r < sheet.size() && !cell(sheet[r], ColAddress).isEmpty(); ++r) ++n;
+    for (int r = 1; r < sheet.rowCount() && !cell(sheet, r, ColAddress).isEmpty(); ++r) ++n;
     return n;
 }
 
-ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::function<bool(int, int)>& progress)
+ImportOutcome importRows(Db& db, const xlsx::Sheet& sheet, const std::function<bool(int, int)>& progress)
 {
     const QStringList& cols = importColumns();
     QStringList params;
@@ -212,7 +213,7 @@ ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::fun
         }
         try {
             q.setSql(sql);
-            bindRow(q, sheet[i + 1]);
+            bindRow(q, sheet.row(i + 1));
             q.exec();
         } catch (const DbError& e) {
             out.failedRow = i + 2;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <db.h>
+#include <xlsxreader.h>
 #include <functional>
 #include <optional>
 
@@ -71,10 +72,10 @@ struct ImportOutcome {
 // Inserts one member per sheet row from the second row on, each on its own,
 // and stops at the first row whose column H is blank. `progress` gets the
 // rows done and the rows to do and returns false to stop.
-ImportOutcome importRows(Db& db, const QList<QStringList>& sheet,
+ImportOutcome importRows(Db& db, const xlsx::Sheet& sheet,
                          const std::function<bool(int done, int total)>& progress = {});
 // Rows to insert: from the second row up to the first blank column H.
-int importRowCount(const QList<QStringList>& sheet);
+int importRowCount(const xlsx::Sheet& sheet);
 
 }  // namespace sd::members
 
