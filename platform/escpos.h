@@ -17,11 +17,21 @@ public:
 
 namespace escpos {
 
-// Writes `bytes` to the device named by `path` as to a new file (created or
-// truncated), then closes it; an error while closing is ignored. A serial
-// line without carrier does not hold up the open, and a device that takes
-// nothing for a while fails (see setDeviceTimeout). Throws DeviceError.
+// Writes `bytes` to the device named by `path`, then closes it; an error
+// while closing is ignored. Character devices, FIFOs and (Unix) sockets are
+// written as they are; a regular file, which serves printing to a file, is
+// appended to, or created owner-only when it does not exist, and never
+// truncated. A path refusedDevicePath() refuses is not touched. A serial line
+// without carrier does not hold up the open, a FIFO nobody reads fails at
+// once, and a device that takes nothing for a while fails (see
+// setDeviceTimeout). Throws DeviceError.
 void writeDevice(const QString& path, const QByteArray& bytes);
+
+// Why `path` must not be written as a device ("“path”是…"), empty when it may:
+// a folder, a disk, the installation's own files (its databases, settings,
+// receipt templates and skin, by name in its folders or as the same file
+// under another name) and any SQLite database are refused.
+QString refusedDevicePath(const QString& path);
 
 // How long writeDevice waits for a device that takes nothing (10 s).
 void setDeviceTimeout(int milliseconds);

@@ -99,6 +99,8 @@ QString errorText(const std::exception_ptr& e)
         return x.text;
     } catch (const IniError& x) {
         return x.text;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("内存不足，操作没有完成");
     } catch (const std::exception& x) {
         return QString::fromStdString(x.what());
     } catch (...) {

@@ -4,71 +4,314 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <zip.h>
 
 namespace sd::xlsx {
 
+// ---- sheet -----------------------------------------------------------------
+
+Sheet::Sheet(const QList<QStringList>& rows)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) add(r, c, rows[r][c]);
+}
+
+void Sheet::add(int row, int column, const QString& text)
+{
+    if (row < 0 || column < 0 || text.isEmpty()) return;
+    if (!cells_.empty()) {
+        const Cell& last = cells_.back();
+        if (row < last.row || (row == last.row && column <= last.column)) ordered_ = false;
+    }
+    cells_.push_back({row, column, text});
+}
+
+void Sheet::finish()
+{
+    if (ordered_) return;
+    // Stable, so that of two texts for one cell the later one stays last.
+    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    std::vector<Cell> unique;
+    unique.reserve(cells_.size());
+    for (Cell& c : cells_) {
+        if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column) unique.back() = std::move(c);
+        else unique.push_back(std::move(c));
+    }
+    cells_ = std::move(unique);
+    ordered_ = true;
+}
+
+QString Sheet::cell(int row, int column) const
+{
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column), [](const Cell& c, std::pair<int, int> key) {
+        return c.row != key.first ? c.row < key.first : c.column < key.second;
+    });
+    return it != cells_.end() && it->row == row && it->column == column ? it->text : QString();
+}
+
+QStringList Sheet::row(int row) const
+{
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), row, [](const Cell& c, int r) { return c.row < r; });
+    QStringList out;
+    for (; it != cells_.end() && it->row == row; ++it) {
+        while (out.size() < it->column) out.append(QString());
+        out.append(it->text);
+    }
+    return out;
+}
+
+QList<QStringList> Sheet::toList() const
+{
+    QList<QStringList> out;
+    for (int r = 0; r < rowCount(); ++r) out.append(row(r));
+    return out;
+}
+
 namespace {
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
+QString fileFailure(const QString& path, const QString& why, qint64 row = 0)
+{
+    if (row > 0) return QStringLiteral("无法读取文件“%1”第%2行：%3").arg(path).arg(row).arg(why);
+    return QStringLiteral("无法读取文件“%1”：%2").arg(path, why);
+}
 
-class Package {
+QString megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(bytes >> 20); }
+
+// Cells of the sheet being read, with the caps on their count and length.
+class Collector {
 public:
-    explicit Package(const QString& path) : path_(path)
+    explicit Collector(const QString& path) : path_(path) {}
+    void add(int row, int column, const QString& text)
     {
-        int err = 0;
-        zip_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
-        if (!zip_) fail(QStringLiteral("不是有效的excel文件"));
+        if (text.isEmpty()) return;
+        if (text.size() > MaxCellChars)
+            throw XlsxError(fileFailure(path_, QStringLiteral("单元格的文字超过%1个字符").arg(MaxCellChars), row + 1));
+        if (sheet_.cellCount() >= MaxCells)
+            throw XlsxError(fileFailure(path_, QStringLiteral("单元格超过%1个，文件太大").arg(MaxCells), row + 1));
+        sheet_.add(row, column, text);
     }
-    bool has(const QString& name) const
+    Sheet take()
     {
-        return zip_name_locate(zip_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
-    }
-    QByteArray read(const QString& name) const
-    {
-        const zip_int64_t i = zip_name_locate(zip_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
-        if (i < 0) fail(QStringLiteral("缺少%1").arg(name));
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip_.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            fail(QStringLiteral("无法读取%1").arg(name));
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(zip_.get(), zip_uint64_t(i), 0), zip_fclose);
-        if (!f) fail(QStringLiteral("无法读取%1").arg(name));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        if (zip_fread(f.get(), data.data(), st.size) != zip_int64_t(st.size)) fail(QStringLiteral("无法读取%1").arg(name));
-        return data;
-    }
-    [[noreturn]] void fail(const QString& why) const
-    {
-        throw XlsxError(QStringLiteral("无法读取文件“%1”：%2").arg(path_, why));
+        sheet_.finish();
+        return std::move(sheet_);
     }
 
 private:
     QString path_;
-    std::unique_ptr<zip_t, ZipCloser> zip_;
+    Sheet sheet_;
 };
 
-void checkXml(const QXmlStreamReader& x, const Package& p, const QString& part)
+// ---- the zip package -------------------------------------------------------
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// The package of an .xlsx file. Every entry's uncompressed size is capped
+// from the central directory before anything is read, and each is read as a
+// stream that never yields more than that size and fails when the data, its
+// length or its CRC does not match (libzip checks both at the entry's end).
+class Package {
+public:
+    Package(const QString& path, const Progress& progress) : path_(path), progress_(progress)
+    {
+        int err = 0;
+        zip_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+        if (!zip_) {
+            if (err == ZIP_ER_NOENT || err == ZIP_ER_OPEN || err == ZIP_ER_READ)
+                fail(QStringLiteral("文件不存在或不能打开"));
+            fail(QStringLiteral("不是有效的excel文件（.xlsx），或者文件已损坏"));
+        }
+        const zip_int64_t n = zip_get_num_entries(zip_.get(), 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip_.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+                fail(QStringLiteral("文件已损坏"));
+            const QString name = QString::fromUtf8(st.name ? st.name : "");
+            if (st.size > zip_uint64_t(MaxEntryBytes))
+                fail(QStringLiteral("其中的“%1”解压后超过%2，文件太大或已损坏").arg(name, megabytes(MaxEntryBytes)));
+            total_ += qint64(st.size);
+            if (total_ > MaxTotalBytes)
+                fail(QStringLiteral("解压后超过%1，文件太大或已损坏").arg(megabytes(MaxTotalBytes)));
+        }
+    }
+    bool has(const QString& name) const { return index(name) >= 0; }
+    zip_int64_t index(const QString& name) const
+    {
+        return zip_name_locate(zip_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+    }
+    [[noreturn]] void fail(const QString& why, qint64 row = 0) const { throw XlsxError(fileFailure(path_, why, row)); }
+    const QString& path() const { return path_; }
+
+    // Checks the entries not read (their CRCs), so that a damaged file is
+    // refused as a whole.
+    void verifyRest();
+
+private:
+    friend class Entry;
+    QString path_;
+    Progress progress_;
+    std::unique_ptr<zip_t, ZipCloser> zip_;
+    qint64 total_ = 0, done_ = 0;
+    QSet<zip_uint64_t> verified_;
+};
+
+// One entry of the package as a sequential device for QXmlStreamReader.
+class Entry : public QIODevice {
+public:
+    Entry(Package& p, const QString& name) : p_(p), name_(name)
+    {
+        const zip_int64_t i = p.index(name);
+        if (i < 0) p.fail(QStringLiteral("缺少“%1”，不是有效的excel文件").arg(name));
+        open(zip_uint64_t(i));
+    }
+    Entry(Package& p, zip_uint64_t i) : p_(p)
+    {
+        name_ = QString::fromUtf8(zip_get_name(p.zip_.get(), i, 0));
+        open(i);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return end_ && QIODevice::atEnd(); }
+    // Stops on the first failure: a cap, damaged data, a cancel.
+    void check() const
+    {
+        if (cancelled_) throw Cancelled();
+        if (!failure_.isEmpty()) p_.fail(failure_);
+    }
+    // Reads what the parser left, so that the CRC is checked.
+    void finish()
+    {
+        char buf[65536];
+        while (!end_ && failure_.isEmpty() && !cancelled_) readData(buf, sizeof buf);
+        check();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (end_ || !failure_.isEmpty() || cancelled_) return -1;
+        if (maxSize <= 0) return 0;
+        // One byte more than the entry should hold shows a length that lies.
+        const qint64 want = std::min(maxSize, size_ - read_ + 1);
+        const zip_int64_t n = want > 0 ? zip_fread(file_.get(), data, zip_uint64_t(want)) : 0;
+        if (n < 0) {
+            const zip_error_t* e = zip_file_get_error(file_.get());
+            failure_ = zip_error_code_zip(e) == ZIP_ER_CRC
+                           ? QStringLiteral("其中的“%1”校验和（CRC）不符，文件已损坏").arg(name_)
+                           : QStringLiteral("其中的“%1”已损坏").arg(name_);
+            return -1;
+        }
+        read_ += n;
+        if (read_ > size_) {
+            failure_ = QStringLiteral("其中的“%1”解压后比记录的大小大，文件已损坏").arg(name_);
+            return -1;
+        }
+        p_.done_ += n;
+        if (p_.progress_ && !p_.progress_(p_.done_, p_.total_)) {
+            cancelled_ = true;
+            return -1;
+        }
+        if (n == 0) {
+            end_ = true;
+            if (read_ != size_) {
+                failure_ = QStringLiteral("其中的“%1”不完整，文件已损坏").arg(name_);
+                return -1;
+            }
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    void open(zip_uint64_t i)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(p_.zip_.get(), i, 0, &st) != 0) p_.fail(QStringLiteral("其中的“%1”已损坏").arg(name_));
+        size_ = qint64(st.size);
+        file_.reset(zip_fopen_index(p_.zip_.get(), i, 0));
+        if (!file_) p_.fail(QStringLiteral("无法读取其中的“%1”（已损坏或加密）").arg(name_));
+        p_.verified_.insert(i);
+        QIODevice::open(QIODevice::ReadOnly);
+    }
+
+    Package& p_;
+    QString name_;
+    std::unique_ptr<zip_file_t, FileCloser> file_;
+    qint64 size_ = 0, read_ = 0;
+    bool end_ = false, cancelled_ = false;
+    QString failure_;
+};
+
+void Package::verifyRest()
 {
-    if (x.hasError()) p.fail(QStringLiteral("%1：%2").arg(part, x.errorString()));
+    const zip_int64_t n = zip_get_num_entries(zip_.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        if (verified_.contains(zip_uint64_t(i))) continue;
+        const char* name = zip_get_name(zip_.get(), zip_uint64_t(i), 0);
+        if (name && QByteArray(name).endsWith('/')) continue;  // a folder
+        Entry(*this, zip_uint64_t(i)).finish();
+    }
 }
+
+// An XML part read from the package; each token is taken only while the
+// entry holds no failure.
+class Part {
+public:
+    Part(Package& p, const QString& name) : entry_(p, name), x_(&entry_), p_(p), name_(name) {}
+    QXmlStreamReader& xml() { return x_; }
+    // The next token; false at the end and on an error (see finish).
+    bool next()
+    {
+        if (x_.atEnd()) return false;
+        x_.readNext();
+        entry_.check();
+        return !x_.hasError();
+    }
+    // The element's text, checked for the entry's failures.
+    QString text()
+    {
+        const QString t = x_.readElementText();
+        entry_.check();
+        return t;
+    }
+    void finish(qint64 row = 0)
+    {
+        entry_.check();
+        if (x_.hasError())
+            p_.fail(QStringLiteral("其中的“%1”格式错误，文件已损坏").arg(name_), row);
+        entry_.finish();
+    }
+
+private:
+    Entry entry_;
+    QXmlStreamReader x_;
+    Package& p_;
+    QString name_;
+};
 
 // The worksheet part of the workbook's first sheet, and whether dates count
 // from 1904.
-QString firstSheetPart(const Package& p, bool* date1904)
+QString firstSheetPart(Package& p, bool* date1904)
 {
     QString rid;
     {
-        QXmlStreamReader x(p.read(QStringLiteral("xl/workbook.xml")));
-        while (!x.atEnd()) {
-            x.readNext();
+        Part part(p, QStringLiteral("xl/workbook.xml"));
+        QXmlStreamReader& x = part.xml();
+        while (part.next()) {
             if (!x.isStartElement()) continue;
             if (x.name() == QLatin1String("workbookPr")) {
                 const QString v = x.attributes().value(QLatin1String("date1904")).toString();
@@ -78,18 +321,18 @@ QString firstSheetPart(const Package& p, bool* date1904)
                     if (a.name() == QLatin1String("id")) rid = a.value().toString();
             }
         }
-        checkXml(x, p, QStringLiteral("workbook.xml"));
+        part.finish();
     }
     QString target;
     if (p.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        QXmlStreamReader x(p.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
-        while (!x.atEnd()) {
-            x.readNext();
+        Part part(p, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        QXmlStreamReader& x = part.xml();
+        while (part.next()) {
             if (x.isStartElement() && x.name() == QLatin1String("Relationship")
                 && x.attributes().value(QLatin1String("Id")) == rid)
                 target = x.attributes().value(QLatin1String("Target")).toString();
         }
-        checkXml(x, p, QStringLiteral("workbook.xml.rels"));
+        part.finish();
     }
     if (target.isEmpty()) return QStringLiteral("xl/worksheets/sheet1.xml");
     if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
@@ -97,16 +340,16 @@ QString firstSheetPart(const Package& p, bool* date1904)
 }
 
 // The text of an <si> or <is> element: its <t> runs, without phonetic runs.
-QString stringItem(QXmlStreamReader& x)
+QString stringItem(Part& part)
 {
+    QXmlStreamReader& x = part.xml();
     QString text;
     const QString end = x.name().toString();
     int phonetic = 0;
-    while (!x.atEnd()) {
-        x.readNext();
+    while (part.next()) {
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("rPh")) ++phonetic;
-            else if (x.name() == QLatin1String("t") && !phonetic) text += x.readElementText();
+            else if (x.name() == QLatin1String("t") && !phonetic) text += part.text();
         } else if (x.isEndElement()) {
             if (x.name() == QLatin1String("rPh")) --phonetic;
             else if (x.name() == end) break;
@@ -115,16 +358,23 @@ QString stringItem(QXmlStreamReader& x)
     return text;
 }
 
-QStringList sharedStrings(const Package& p)
+QStringList sharedStrings(Package& p)
 {
     QStringList out;
     if (!p.has(QStringLiteral("xl/sharedStrings.xml"))) return out;
-    QXmlStreamReader x(p.read(QStringLiteral("xl/sharedStrings.xml")));
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("si")) out << stringItem(x);
+    Part part(p, QStringLiteral("xl/sharedStrings.xml"));
+    QXmlStreamReader& x = part.xml();
+    qint64 chars = 0;
+    while (part.next()) {
+        if (!x.isStartElement() || x.name() != QLatin1String("si")) continue;
+        if (out.size() >= MaxSharedStrings)
+            p.fail(QStringLiteral("共享字符串超过%1个，文件太大或已损坏").arg(MaxSharedStrings));
+        out << stringItem(part);
+        chars += out.last().size();
+        if (chars > MaxSharedChars)
+            p.fail(QStringLiteral("共享字符串超过%1个字符，文件太大或已损坏").arg(MaxSharedChars));
     }
-    checkXml(x, p, QStringLiteral("sharedStrings.xml"));
+    part.finish();
     return out;
 }
 
@@ -153,43 +403,36 @@ Shape shapeOfFormat(int id, const QString& code)
     return time ? Shape::Time : Shape::Plain;
 }
 
+// Cell styles and number formats a file may hold (the spreadsheet programs
+// stop at 64000).
+constexpr int MaxStyles = 100000;
+
 // The shape of each cell style (index into cellXfs).
-QVector<Shape> styleShapes(const Package& p)
+QVector<Shape> styleShapes(Package& p)
 {
     QVector<Shape> out;
     if (!p.has(QStringLiteral("xl/styles.xml"))) return out;
     QHash<int, QString> codes;
-    QXmlStreamReader x(p.read(QStringLiteral("xl/styles.xml")));
+    Part part(p, QStringLiteral("xl/styles.xml"));
+    QXmlStreamReader& x = part.xml();
     bool inXfs = false;
     QVector<int> ids;
-    while (!x.atEnd()) {
-        x.readNext();
+    while (part.next()) {
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("numFmt"))
                 codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
                              x.attributes().value(QLatin1String("formatCode")).toString());
             else if (x.name() == QLatin1String("cellXfs")) inXfs = true;
             else if (inXfs && x.name() == QLatin1String("xf")) ids << x.attributes().value(QLatin1String("numFmtId")).toInt();
+            if (codes.size() + ids.size() > MaxStyles)
+                p.fail(QStringLiteral("单元格格式超过%1个，文件已损坏").arg(MaxStyles));
         } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
             inXfs = false;
         }
     }
-    checkXml(x, p, QStringLiteral("styles.xml"));
+    part.finish();
     for (int id : std::as_const(ids)) out << shapeOfFormat(id, codes.value(id));
     return out;
-}
-
-// "AB12" → column 27 (0-based); -1 without letters.
-int columnOf(QStringView ref)
-{
-    int col = 0, letters = 0;
-    for (QChar ch : ref) {
-        if (ch >= u'A' && ch <= u'Z') col = col * 26 + (ch.unicode() - 'A' + 1);
-        else if (ch >= u'a' && ch <= u'z') col = col * 26 + (ch.unicode() - 'a' + 1);
-        else break;
-        ++letters;
-    }
-    return letters ? col - 1 : -1;
 }
 
 QString numberText(const QString& stored)
@@ -234,49 +477,111 @@ QString serialText(const QString& stored, Shape shape, bool date1904)
     }
 }
 
-void put(QList<QStringList>& rows, int row, int col, const QString& text)
+// A cell reference "AB12": column 27 (0-based) and row 12 (1-based; 0 when
+// it has no digits). False when it is not a reference within the sheet
+// limits; the digits and letters are counted before any arithmetic.
+bool parseRef(QStringView ref, int* column, int* row)
 {
-    if (row < 0 || col < 0 || text.isEmpty()) return;
-    while (rows.size() <= row) rows.append(QStringList());
-    QStringList& r = rows[row];
-    while (r.size() <= col) r.append(QString());
-    r[col] = text;
+    int i = 0, col = 0, r = 0;
+    for (; i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128; ++i) {
+        if (i >= 3) return false;  // XFD is the last column
+        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    }
+    if (i == 0 || col > MaxColumns) return false;
+    const int letters = i;
+    for (; i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9'; ++i) {
+        if (i - letters >= 7) return false;  // 1048576 has seven digits
+        r = r * 10 + (ref[i].unicode() - '0');
+    }
+    if (i != ref.size() || r > MaxRows || (i > letters && r == 0)) return false;
+    *column = col - 1;
+    *row = r;
+    return true;
+}
+
+// Significant digits of a stored number ("1.5E-3": 2, "100": 1).
+int significantDigits(QStringView stored)
+{
+    QString digits;
+    for (QChar ch : stored) {
+        if (ch == u'e' || ch == u'E') break;
+        if (ch.isDigit()) digits += ch;
+    }
+    qsizetype a = 0, b = digits.size();
+    while (a < b && digits[a] == u'0') ++a;
+    while (b > a && digits[b - 1] == u'0') --b;
+    return int(b - a);
+}
+
+// The text of a plain number cell; empty when its digits are not to be
+// trusted. The spreadsheet programs keep 15 significant digits: a longer
+// whole part (a card or identity number typed as a number) has already lost
+// digits, while a longer fraction is the binary noise of a calculation and
+// reads as its 15 digits.
+QString plainNumber(const QString& stored)
+{
+    if (significantDigits(stored) <= 15) return numberText(stored);
+    bool ok = false;
+    const double d = stored.toDouble(&ok);
+    if (!ok) return numberText(stored);
+    const QString shown = QString::number(d, 'g', 15);
+    if (std::fabs(d) >= 1e15 || std::fabs(shown.toDouble() - d) > std::fabs(d) * 1e-15) return {};
+    return numberText(shown);
 }
 
 }  // namespace
 
-QList<QStringList> readSheet(const QString& path)
+Sheet readSheet(const QString& path, const Progress& progress)
 {
-    const Package p(path);
+    Package p(path, progress);
     bool date1904 = false;
-    const QString part = firstSheetPart(p, &date1904);
+    const QString partName = firstSheetPart(p, &date1904);
     const QStringList shared = sharedStrings(p);
     const QVector<Shape> shapes = styleShapes(p);
 
-    QList<QStringList> rows;
-    QXmlStreamReader x(p.read(part));
-    int row = -1, col = -1;
-    while (!x.atEnd()) {
-        x.readNext();
+    Collector cells(path);
+    Part part(p, partName);
+    QXmlStreamReader& x = part.xml();
+    int row = 0, col = -1;  // row 1-based
+    while (part.next()) {
         if (!x.isStartElement()) continue;
         if (x.name() == QLatin1String("row")) {
             const auto r = x.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qint64 n = r.size() <= 7 ? r.toLongLong(&ok) : 0;
+                if (!ok || n < 1 || n > MaxRows)
+                    p.fail(QStringLiteral("行号“%1”超出工作表范围（1至%2行）").arg(r.left(20).toString()).arg(MaxRows));
+                row = int(n);
+            }
+            if (row > MaxRows) p.fail(QStringLiteral("超出工作表范围（最多%1行）").arg(MaxRows));
             col = -1;
         } else if (x.name() == QLatin1String("c")) {
             const auto attrs = x.attributes();
-            const int c = columnOf(attrs.value(QLatin1String("r")));
-            col = c >= 0 ? c : col + 1;
+            const auto ref = attrs.value(QLatin1String("r"));
+            if (ref.isEmpty()) {
+                ++col;
+            } else {
+                int refRow = 0;
+                if (!parseRef(ref, &col, &refRow))
+                    p.fail(QStringLiteral("单元格“%1”超出工作表范围（最多%2行、%3列）")
+                               .arg(ref.left(20).toString())
+                               .arg(MaxRows)
+                               .arg(MaxColumns),
+                           row);
+            }
+            if (col >= MaxColumns) p.fail(QStringLiteral("超出工作表范围（最多%1列）").arg(MaxColumns), row);
             const QString type = attrs.value(QLatin1String("t")).toString();
             const int style = attrs.value(QLatin1String("s")).toInt();
             QString stored, inlineText;
             bool hasInline = false;
-            while (!x.atEnd()) {
-                x.readNext();
+            while (part.next()) {
                 if (x.isStartElement()) {
-                    if (x.name() == QLatin1String("v")) stored = x.readElementText();
+                    if (x.name() == QLatin1String("v")) stored = part.text();
                     else if (x.name() == QLatin1String("is")) {
-                        inlineText = stringItem(x);
+                        inlineText = stringItem(part);
                         hasInline = true;
                     }
                 } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
@@ -287,7 +592,8 @@ QList<QStringList> readSheet(const QString& path)
             if (type == QLatin1String("s")) {
                 bool ok = false;
                 const int i = stored.toInt(&ok);
-                if (!ok || i < 0 || i >= shared.size()) p.fail(QStringLiteral("共享字符串%1不存在").arg(stored));
+                if (!ok || i < 0 || i >= shared.size())
+                    p.fail(QStringLiteral("共享字符串“%1”不存在，文件已损坏").arg(stored.left(20)), row);
                 text = shared[i];
             } else if (type == QLatin1String("inlineStr") || hasInline) {
                 text = inlineText;
@@ -297,35 +603,63 @@ QList<QStringList> readSheet(const QString& path)
                 text = stored;
             } else if (!stored.isEmpty()) {
                 const Shape shape = shapes.value(style, Shape::Plain);
-                text = shape == Shape::Plain ? numberText(stored) : serialText(stored, shape, date1904);
+                text = shape == Shape::Plain ? plainNumber(stored) : serialText(stored, shape, date1904);
+                if (text.isEmpty())
+                    p.fail(QStringLiteral("数字“%1”超过15位有效数字，后面的数字已经丢失。请把这一列设置成文本格式，重新输入后再导入")
+                               .arg(stored.left(40)),
+                           row);
             }
-            put(rows, row, col, text);
+            cells.add(row - 1, col, text);
         }
     }
-    checkXml(x, p, part);
-    return rows;
+    part.finish(row);
+    p.verifyRest();
+    return cells.take();
 }
 
-QList<QStringList> readCsv(const QString& path)
+Sheet readCsv(const QString& path, const Progress& progress)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw XlsxError(QStringLiteral("无法读取文件“%1”：%2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder gbk("GBK");
-        text = gbk.isValid() ? QString(gbk.decode(bytes)) : QString::fromLocal8Bit(bytes);
+    if (!f.open(QIODevice::ReadOnly)) throw XlsxError(fileFailure(path, f.errorString()));
+    if (f.size() > MaxCsvBytes)
+        throw XlsxError(fileFailure(path, QStringLiteral("文件超过%1，太大").arg(megabytes(MaxCsvBytes))));
+    QString text;
+    qint64 size = 0;  // progress counts the file's bytes
+    {
+        const QByteArray bytes = f.read(MaxCsvBytes + 1);
+        size = bytes.size();
+        if (bytes.size() > MaxCsvBytes)
+            throw XlsxError(fileFailure(path, QStringLiteral("文件超过%1，太大").arg(megabytes(MaxCsvBytes))));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            QStringDecoder gbk("GBK");
+            text = gbk.isValid() ? QString(gbk.decode(bytes)) : QString::fromLocal8Bit(bytes);
+        }
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
 
-    QList<QStringList> rows;
-    QStringList row;
+    Collector cells(path);
     QString cell;
+    int row = 0, col = 0, quoteRow = 0;
     bool quoted = false, any = false;
-    for (int i = 0; i < text.size(); ++i) {
+    auto endCell = [&] {
+        cells.add(row, col++, cell);
+        cell.clear();
+        if (col > MaxColumns) throw XlsxError(fileFailure(path, QStringLiteral("超出工作表范围（最多%1列）").arg(MaxColumns), row + 1));
+    };
+    auto endRow = [&] {
+        endCell();
+        col = 0;
+        if (++row > MaxRows) throw XlsxError(fileFailure(path, QStringLiteral("超出工作表范围（最多%1行）").arg(MaxRows)));
+        any = false;
+    };
+    constexpr int Step = 1 << 16;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (progress && i % Step == 0 && !progress(size * i / text.size(), size)) throw Cancelled();
         const QChar ch = text[i];
+        if (cell.size() > MaxCellChars)
+            throw XlsxError(fileFailure(path, QStringLiteral("单元格的文字超过%1个字符").arg(MaxCellChars), row + 1));
         if (quoted) {
             if (ch == u'"') {
                 if (i + 1 < text.size() && text[i + 1] == u'"') {
@@ -341,34 +675,30 @@ QList<QStringList> readCsv(const QString& path)
         }
         if (ch == u'"') {
             quoted = true;
+            quoteRow = row + 1;
             any = true;
         } else if (ch == u',') {
-            row << cell;
-            cell.clear();
+            endCell();
             any = true;
         } else if (ch == u'\n' || ch == u'\r') {
             if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            row << cell;
-            rows << row;
-            row.clear();
-            cell.clear();
-            any = false;
+            endRow();
         } else {
             cell += ch;
             any = true;
         }
     }
-    if (any || !cell.isEmpty()) {
-        row << cell;
-        rows << row;
-    }
-    return rows;
+    if (quoted)
+        throw XlsxError(fileFailure(path, QStringLiteral("引号没有结束（少了后面的英文双引号\"）"), quoteRow));
+    if (any || !cell.isEmpty()) endRow();
+    if (progress && !progress(size, size)) throw Cancelled();
+    return cells.take();
 }
 
-QList<QStringList> readTable(const QString& path)
+Sheet readTable(const QString& path, const Progress& progress)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return readCsv(path);
-    return readSheet(path);
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return readCsv(path, progress);
+    return readSheet(path, progress);
 }
 
 }  // namespace sd::xlsx

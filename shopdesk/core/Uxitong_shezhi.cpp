@@ -23,6 +23,7 @@
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <escpos.h>
 #include <ui.h>
 
 namespace sd {
@@ -85,6 +86,13 @@ std::optional<QString> CounterSettings::check() const
 {
     if (printerKind == EscPos && printer.trimmed().isEmpty())
         return QStringLiteral("请填写 ESC/POS 小票打印机的设备，例如 /dev/usb/lp0。");
+    // A device path is written to at every sale: never one of the shop's files.
+    if (printerKind == EscPos)
+        if (const QString why = escpos::refusedDevicePath(printer.trimmed()); !why.isEmpty())
+            return QStringLiteral("小票打印机：%1。").arg(why);
+    if (!drawerPort.trimmed().isEmpty())
+        if (const QString why = escpos::refusedDevicePath(drawerPort.trimmed()); !why.isEmpty())
+            return QStringLiteral("钱箱接口：%1。").arg(why);
     if (paperWidth != QLatin1String("58") && paperWidth != QLatin1String("80"))
         return QStringLiteral("小票纸宽只能是 58 或 80 毫米。");
     bool ok = false;

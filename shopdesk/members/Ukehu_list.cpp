@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include <xlsx.h>
 #include <xlsxreader.h>
 #include <ui.h>
+#include <uiprogress.h>
 
 namespace sd {
 
@@ -52,6 +54,8 @@ const QStringList Unsortable = {QStringLiteral("黑名单"), QStringLiteral("QQ"
 
 // The rows of a longer import get a progress dialog.
 constexpr int ProgressFrom = 50;
+// Files from this many bytes to go through show their reading with 取消.
+constexpr qint64 ReadProgressFrom = qint64(2) << 20;
 
 // A value as a sheet cell shows it: text; an empty field leaves the cell empty.
 QVariant cellText(const QVariant& v)
@@ -477,7 +481,15 @@ void Tkehu_list::importFrom(const QString& path)
     ui::guarded([&] {
         DBGridEh1->commitEditor();
         ADOQuery1.checkBrowseMode();
-        const QList<QStringList> sheet = xlsx::readTable(path);
+        xlsx::Sheet sheet;
+        {
+            ui::Progress reading(QStringLiteral("正在读取文件“%1”……").arg(QFileInfo(path).fileName()), ReadProgressFrom, this);
+            try {
+                sheet = xlsx::readTable(path, [&](qint64 done, qint64 total) { return reading.update(done, total); });
+            } catch (const xlsx::Cancelled&) {
+                return;
+            }
+        }
         const int total = members::importRowCount(sheet);
         std::unique_ptr<QProgressDialog> progress;
         if (total >= ProgressFrom) {

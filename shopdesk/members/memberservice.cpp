@@ -200,14 +200,14 @@ bool isNumberColumn(int c) { return c == 10 || c == 11 || c == 12 || c == 16; }
 // Where each import column stands in the sheet: A to S, or by the first
 // row's headings when it names the columns (the member list's export).
 // -1: the sheet has no such column.
-QVector<int> sheetLayout(const QList<QStringList>& sheet)
+QVector<int> sheetLayout(const xlsx::Sheet& sheet)
 {
     const QStringList& cols = importColumns();
     QVector<int> at(cols.size());
     for (int c = 0; c < cols.size(); ++c) at[c] = c;
-    if (sheet.isEmpty()) return at;
+    if (sheet.rowCount() == 0) return at;
     QStringList heading;
-    for (const QString& h : sheet.first()) heading << h.trimmed();
+    for (const QString& h : sheet.row(0)) heading << h.trimmed();
     // A sheet in the A to S layout may carry the same names as headings.
     if (heading.mid(0, cols.size()) == cols) return at;
     if (!heading.contains(cols[ColAddress]) || !heading.contains(QStringLiteral("客户姓名"))) return at;
@@ -227,10 +227,10 @@ QStringList arranged(const QStringList& row, const QVector<int>& layout)
 
 QDate parseDay(const QString& text)
 {
-    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+    for (const char* f : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyyMMdd", "yyyy年M月d日"}) {
+        const QDate d = QDate::fromString(text, QString::fromUtf8(f));
         if (d.isValid()) return d;
-        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
+        const QDateTime t = QDateTime::fromString(text, QString::fromUtf8(f));
         if (t.isValid()) return t.date();
     }
     return {};
@@ -272,11 +272,11 @@ void bindRow(Query& q, const QStringList& row)
 
 }  // namespace
 
-int importRowCount(const QList<QStringList>& sheet)
+int importRowCount(const xlsx::Sheet& sheet)
 {
     const int address = sheetLayout(sheet)[ColAddress];
     int n = 0;
-    for (int r = 1; r < sheet.size() && !cell(sheet[r], address).isEmpty(); ++r) ++n;
+    for (int r = 1; r < sheet.rowCount() && !cell(sheet.row(r), address).isEmpty(); ++r) ++n;
     return n;
 }
 
@@ -286,7 +286,7 @@ const QStringList& creditGrades()
     return g;
 }
 
-ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::function<bool(int, int)>& progress)
+ImportOutcome importRows(Db& db, const xlsx::Sheet& sheet, const std::function<bool(int, int)>& progress)
 {
     const QStringList& cols = importColumns();
     QStringList params;
@@ -303,7 +303,7 @@ ImportOutcome importRows(Db& db, const QList<QStringList>& sheet, const std::fun
             out.cancelled = true;
             return out;
         }
-        const QStringList row = arranged(sheet[i + 1], layout);
+        const QStringList row = arranged(sheet.row(i + 1), layout);
         const QString card = row[ColCard];
         try {
             if (!card.isEmpty()) {

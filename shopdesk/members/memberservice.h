@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 #include <db.h>
+#include <xlsxreader.h>
 #include <functional>
 #include <optional>
 
@@ -88,12 +89,12 @@ struct ImportOutcome {
 // (手工编码) a member already has, or an earlier row of the sheet, is left
 // out and reported; the rows after it go on. `progress` gets the rows done
 // and the rows to do and returns false to stop.
-ImportOutcome importRows(Db& db, const QList<QStringList>& sheet,
+ImportOutcome importRows(Db& db, const xlsx::Sheet& sheet,
                          const std::function<bool(int done, int total)>& progress = {});
 // The member credit grades, the only values 信用等级 takes.
 const QStringList& creditGrades();
 // Rows to insert: from the second row up to the first blank 联系地址.
-int importRowCount(const QList<QStringList>& sheet);
+int importRowCount(const xlsx::Sheet& sheet);
 
 }  // namespace sd::members
 

@@ -23,6 +23,7 @@
 #include <grid.h>
 #include <memberservice.h>
 #include <testsupport.h>
+#include <uiprogress.h>
 #include <winregistry.h>
 #include <xlsx.h>
 #include <xlsxreader.h>
@@ -142,6 +143,14 @@ class TestMembers : public QObject {
         const QRect rect = l->TreeView1->visualItemRect(items.first());
         QTest::mouseClick(l->TreeView1->viewport(), Qt::LeftButton, {}, rect.center());
     }
+    // An import sheet as .csv: the heading row, then `lines`.
+    static void writeMembersCsv(const QString& path, const QByteArray& lines)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S\n" + lines);
+    }
+
     void chooseFile(const QString& path)
     {
         script->onDialog([path](QDialog* d) {
@@ -800,6 +809,58 @@ private slots:
         QCOMPARE(shown(l).size(), 3 + done);
     }
 
+    void importBirthdays_data()
+    {
+        QTest::addColumn<QString>("birthday");
+        QTest::newRow("Chinese form") << "1990年3月7日";
+        QTest::newRow("dashes") << "1990-3-7";
+        QTest::newRow("slashes") << "1990/03/07";
+        QTest::newRow("digits only") << "19900307";
+    }
+    void importBirthdays()
+    {
+        QFETCH(QString, birthday);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("members.csv");
+        writeMembersCsv(path, QStringLiteral("普通,,,Gus,,,%1,路9号,,,0,0,0,,否,,0,,\n").arg(birthday).toUtf8());
+        shownList()->importFrom(path);
+        QCOMPARE(script->lastText(), QStringLiteral("导入完毕，共导入1条记录"));
+        QCOMPARE(text(QStringLiteral("select 生日 from 零售会员 where 客户姓名='Gus'")).left(10), QStringLiteral("1990-03-07"));
+    }
+
+    void importOfAFileThatCannotBeRead()
+    {
+        // A large file shows its reading with 取消; cancelled, nothing is
+        // imported and nothing more is said. A damaged file is refused with
+        // the reader's message, naming the file and the row.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("many.csv");
+        QByteArray lines;
+        for (int i = 0; lines.size() <= (2 << 20); ++i)
+            lines += QStringLiteral("普通,,,会员%1,,,,路%1号,,,0,0,0,K%1,否,,0,,\n").arg(i).toUtf8();
+        writeMembersCsv(path, lines);
+        const QString count = QStringLiteral("select count(*) from 零售会员");
+        const QString before = text(count);
+        Tkehu_list* l = shownList();
+        script->clear();
+        int updates = 0;
+        ui::onProgress([&](const QString&, qint64 done, qint64 total) {
+            [&] { QVERIFY(done <= total && total > (1 << 20)); }();
+            return ++updates < 3;
+        });
+        l->importFrom(path);
+        QCOMPARE(ui::scriptedProgressTexts(), QStringList{QStringLiteral("正在读取文件“many.csv”……")});
+        QCOMPARE(updates, 3);
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(text(count), before);
+
+        ui::onProgress({});
+        writeMembersCsv(path, "普通,,,\"Hal,,,,路1号\n");
+        l->importFrom(path);
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("无法读取文件“%1”第2行：引号没有结束（少了后面的英文双引号\"）").arg(path)});
+        QCOMPARE(text(count), before);
+    }
+
     void exportShown()
     {
         QTemporaryDir dir;
@@ -811,7 +872,7 @@ private slots:
         l->Button9->click();
         QCOMPARE(script->openedFiles, QStringList({path}));
         QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        const QList<QStringList> sheet = xlsx::readSheet(path);
+        const QList<QStringList> sheet = xlsx::readSheet(path).toList();
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet[0].first(), QStringLiteral("手工编码"));
         QVERIFY(!sheet[0].contains(QStringLiteral("id")));
@@ -856,7 +917,7 @@ private slots:
         const QString path = dir.filePath("empty.xlsx");
         chooseFile(path);
         l->Button9->click();
-        const QList<QStringList> sheet = xlsx::readSheet(path);
+        const QList<QStringList> sheet = xlsx::readSheet(path).toList();
         QCOMPARE(sheet.size(), 1);
         QCOMPARE(sheet[0].first(), QStringLiteral("手工编码"));
         QCOMPARE(sheet[0].size(), 19);

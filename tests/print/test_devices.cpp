@@ -7,6 +7,9 @@
 #include <paths.h>
 #include <poll.h>
 #include <serialdisplay.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <settings.h>
 #include <unistd.h>
 
@@ -64,31 +67,119 @@ private slots:
 
     void drawer_data()
     {
+        // What the path names before the drawer opens: a "file" with its
+        // content, an "sqlite" database, a "link" or "hardlink" to the
+        // named file of the installation, a "folder", a "fifo" with or
+        // without a reader, a listening Unix "socket", or nothing.
         QTest::addColumn<QString>("port");
-        QTest::addColumn<QString>("systemError");  // empty: the drawer opens
-        QTest::newRow("device file") << "drawer" << "";
-        QTest::newRow("missing folder") << "no/such/lpt1" << "No such file or directory";
-        QTest::newRow("a folder") << "." << "Is a directory";
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("target");    // what a link points at
+        QTest::addColumn<QString>("error");     // empty: the drawer opens
+        const QString pulse = QString::fromLatin1("\x1B\x70\x00\x3C\xFF", 5);
+        const auto refused = [](const QString& what) {
+            return "“%1”是" + what + "，不能用作打印机或钱箱的接口";
+        };
+        QTest::newRow("new file") << "drawer" << "" << "" << "";
+        QTest::newRow("file is appended to") << "drawer.txt" << "file" << "" << "";
+        QTest::newRow("missing folder") << "no/such/lpt1" << "" << "" << "No such file or directory";
+        QTest::newRow("a folder") << "." << "folder" << "" << refused("文件夹");
+        QTest::newRow("the shop's database") << "data.db" << "sqlite" << "" << refused("本系统自己的文件");
+        QTest::newRow("an empty temp.db") << "temp.db" << "file" << "" << refused("本系统自己的文件");
+        QTest::newRow("buding.db not made yet") << "buding.db" << "" << "" << refused("本系统自己的文件");
+        QTest::newRow("settings file") << "sz.ini" << "file" << "" << refused("本系统自己的文件");
+        QTest::newRow("receipt template") << "样式一.sdr" << "file" << "" << refused("本系统自己的文件");
+        QTest::newRow("link to data.db") << "sub/lpt" << "link" << "data.db" << refused("本系统自己的文件");
+        QTest::newRow("hard link to skin.skn") << "sub/lpt" << "hardlink" << "skin.skn" << refused("本系统自己的文件");
+        QTest::newRow("any SQLite database") << "sub/backup.bak" << "sqlite" << "" << refused("数据库文件");
+        QTest::newRow("fifo nobody reads") << "sub/fifo" << "fifo" << "" << "没有程序在接收“%1”的数据";
+        QTest::newRow("fifo with a reader") << "sub/fifo" << "fifo reader" << "" << "";
+        QTest::newRow("socket") << "sub/sock" << "socket" << "" << "";
+        QTest::newRow("null device") << "/dev/null" << "device" << "" << "";
     }
     void drawer()
     {
         QFETCH(QString, port);
-        QFETCH(QString, systemError);
-        const QString path = home_.filePath(port);
-        if (QFileInfo(path).isFile() || !QFileInfo::exists(path)) {
-            QFile old(path);
-            if (old.open(QIODevice::WriteOnly)) old.write("left over from before");
+        QFETCH(QString, before);
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        QTemporaryDir home;
+        Paths::setHome(home.path());
+        QVERIFY(QDir(home.path()).mkpath("sub"));
+        const QString path = port.startsWith('/') ? port : home.filePath(port);
+        const QByteArray old = "left over from before";
+        const QByteArray sqlite = QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\1');
+        auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        int reader = -1, listener = -1;
+        const QByteArray name = QFile::encodeName(path);
+        if (before == "file") write(path, old);
+        else if (before == "sqlite") write(path, sqlite);
+        else if (before == "link" || before == "hardlink") {
+            write(home.filePath(target), sqlite.left(10));
+            if (before == "link") QVERIFY(QFile::link(home.filePath(target), path));
+            else QCOMPARE(::link(QFile::encodeName(home.filePath(target)).constData(), name.constData()), 0);
+        } else if (before.startsWith("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            if (before == "fifo reader") reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        } else if (before == "socket") {
+            listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            qstrncpy(addr.sun_path, name.constData(), sizeof addr.sun_path);
+            QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            QCOMPARE(::listen(listener, 1), 0);
         }
-        const auto error = till::openDrawer(path);
-        if (systemError.isEmpty()) {
-            QVERIFY(!error);
+        QByteArray content;
+        if (QFileInfo(path).isFile()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
-        } else {
-            QVERIFY(error);
-            QCOMPARE(*error, QString("开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”选择成空的。\n") + systemError);
+            content = f.readAll();
         }
+        const bool existed = QFileInfo::exists(path);
+
+        const auto got = till::openDrawer(path);
+        const QByteArray drawerPulse("\x1B\x70\x00\x3C\xFF", 5);
+        QByteArray received;
+        if (reader >= 0) {
+            char buf[64];
+            const ssize_t n = ::read(reader, buf, sizeof buf);
+            if (n > 0) received = QByteArray(buf, n);
+            ::close(reader);
+        } else if (listener >= 0) {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            char buf[64];
+            const ssize_t n = peer >= 0 ? ::read(peer, buf, sizeof buf) : -1;
+            if (n > 0) received = QByteArray(buf, n);
+            ::close(peer);
+            ::close(listener);
+        }
+        if (error.isEmpty()) {
+            QVERIFY2(!got, qPrintable(got.value_or(QString())));
+            if (reader >= 0 || listener >= 0) {
+                QCOMPARE(received, drawerPulse);
+            } else if (before != "device") {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), content + drawerPulse);  // never truncated
+                struct stat st;
+                QCOMPARE(::stat(name.constData(), &st), 0);
+                if (!existed) QCOMPARE(st.st_mode & 0777, mode_t(0600));  // owner-only
+            }
+        } else {
+            QVERIFY(got);
+            QCOMPARE(*got, QString("开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”选择成空的。\n") + QString(error).replace("%1", path));
+            // Nothing was written or made.
+            QCOMPARE(QFileInfo::exists(path), existed);
+            if (QFileInfo(path).isFile()) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), content);
+            }
+        }
+        Paths::setHome(home_.path());
     }
 
     void noDrawer()

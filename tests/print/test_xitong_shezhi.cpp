@@ -238,6 +238,48 @@ private slots:
         QCOMPARE(AppContext.PointsDivisor, Money(1));
     }
 
+    void devicePathsRefused_data()
+    {
+        // The shop's files are never taken for a device: %1 is the
+        // installation folder.
+        QTest::addColumn<QString>("printer");  // the ESC/POS device; empty: the system printer
+        QTest::addColumn<QString>("drawer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("drawer on data.db") << "" << "%1/data.db"
+                                           << "钱箱接口：“%1/data.db”是本系统自己的文件，不能用作打印机或钱箱的接口。";
+        QTest::newRow("drawer on a template") << "" << " %1/样式一.sdr "
+                                              << "钱箱接口：“%1/样式一.sdr”是本系统自己的文件，不能用作打印机或钱箱的接口。";
+        QTest::newRow("printer on sz.ini's folder") << "%1" << "" << "小票打印机：“%1”是文件夹，不能用作打印机或钱箱的接口。";
+        QTest::newRow("printer on temp.db") << "%1/temp.db" << "/dev/null"
+                                            << "小票打印机：“%1/temp.db”是本系统自己的文件，不能用作打印机或钱箱的接口。";
+    }
+    void devicePathsRefused()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, drawer);
+        QFETCH(QString, message);
+        QFile db(home_.filePath("data.db"));
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.write(QByteArray("SQLite format 3\0", 16));
+        db.close();
+        const QByteArray before = QByteArray("SQLite format 3\0", 16);
+        ui::Script s;
+        run([&](TFxitong_shezhi* d) {
+            d->cbPrinterKind->setCurrentText(printer.isEmpty() ? "系统打印机" : "ESC/POS");
+            if (!printer.isEmpty()) d->cbPrinter->setCurrentText(QString(printer).replace("%1", home_.path()));
+            d->editDrawerPort->setText(QString(drawer).replace("%1", home_.path()));
+            d->editPointsDivisor->setText("1");
+            d->Button1->click();
+            QVERIFY(d->isVisible());  // stays open for a correction
+            d->Button2->click();
+        }, s);
+        QCOMPARE(s.texts(), QStringList{message.arg(home_.path())});
+        QVERIFY(!QFile::exists(settings::szIniPath()));
+        QVERIFY(AppContext.DrawerPort.isEmpty());
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QCOMPARE(db.readAll(), before);
+    }
+
     void designer()
     {
         const QString file2 = Paths::programFile("自定义报表2.sdr");

@@ -877,7 +877,7 @@ void TestStockDocs::partiesStatementsAndDeliveryNotes()
         static_cast<QDialog*>(f)->accept();
     });
     QTest::mouseClick(w.Button3, Qt::LeftButton);
-    const QList<QStringList> sheet = xlsx::readSheet(xlsxPath);
+    const QList<QStringList> sheet = xlsx::readSheet(xlsxPath).toList();
     QCOMPARE(sheet.value(1), (QStringList{"期初余额", "1000"}));
     QCOMPARE(sheet.value(sheet.size() - 1), (QStringList{"期末余额", "1160"}));
     bool previewed = false;

@@ -90,7 +90,7 @@ private slots:
 
         QTest::mouseClick(f->Button5, Qt::LeftButton);
         QCOMPARE(c.script.openedFiles.size(), 1);
-        const QList<QStringList> sheet = xlsx::readTable(c.script.openedFiles.first());
+        const QList<QStringList> sheet = xlsx::readTable(c.script.openedFiles.first()).toList();
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet[2].mid(0, 9), QStringList({"A1001", "T恤", "M", "红", "5", "6", "1", "50", "50"}));
         QTest::mouseClick(f->Button6, Qt::LeftButton);
