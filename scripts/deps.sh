@@ -5,6 +5,7 @@ packages=(
   build-essential cmake pkg-config ccache ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev libgl1-mesa-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev  # the reports' charts (the -dev packages bring the runtime libraries; Charts needs OpenGL's cmake files)
   libsodium-dev libicu-dev libxlsxwriter-dev libpq-dev libsqlite3-dev
   dpkg-dev postgresql-client
   postgresql postgresql-contrib

@@ -311,6 +311,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     addCommand(m, "N23", QStringLiteral("商品批发"), QStringLiteral("TFshangpin_pifa"));
     addCommand(m, "Njiaoban", QStringLiteral("交班"), QStringLiteral("TFjiaoban"));
     addCommand(m, "Njiaoban_jilu", QStringLiteral("交班记录"), QStringLiteral("TFjiaoban_jilu"));
+    addCommand(m, "N_jingying_fenxi", QStringLiteral("经营分析"), QStringLiteral("TFjingying_fenxi"));
 
     m = menuBar()->addMenu(QStringLiteral("系统"));
     addCommand(m, "N21", QStringLiteral("系统设置"), QStringLiteral("TFxitong_shezhi"));

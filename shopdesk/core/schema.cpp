@@ -49,7 +49,9 @@ QVector<Table> mainTables()
     t.append({QStringLiteral("品牌"), {T("品牌")}, {}, {}});
     t.append({QStringLiteral("商品列表"),
               {Id(), T("货号"), T("商品名称"), T("商品类别"), T("品牌"), T("尺码规则"), T("颜色组"), N("零售价格"),
-               N("预设进价"), T("备注"), N("数量")},
+               N("预设进价"), T("备注"), N("数量"),
+               // The moving-average cost of the article's stock.
+               Later(N("成本价"), CostUpgradeVersion)},
               {},
               {L({"货号"})}});
     t.append({QStringLiteral("供货商"),
@@ -90,7 +92,9 @@ QVector<Table> mainTables()
               {L({"商品编码", "商品尺码", "颜色", "库房名称"})},
               {}});
     const QVector<Column> docDetail = {T("单据编号"), T("单据类型"), D("填表日期"), T("库房名称"), T("经手员工"),
-                                       I("商品编码"), T("商品名称"), T("货号"), N("数量"), N("进价"), N("金额")};
+                                       I("商品编码"), T("商品名称"), T("货号"), N("数量"), N("进价"), N("金额"),
+                                       // Unit cost: a purchase line's as entered, a wholesale line's at the sale.
+                                       Later(N("成本价"), CostUpgradeVersion)};
     t.append({QStringLiteral("出库入库总表"),
               {T("单据编号"), T("货单辅助编号"), T("单据类型"), D("填表日期"), T("库房名称"), N("应付货款"),
                N("实付货款"), T("经手员工"), T("备注")},
@@ -111,10 +115,16 @@ QVector<Table> mainTables()
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),
-               N("金额合计"), N("利润"), N("可退数量"), N("打折"), T("导购员"), T("会员卡号")},
+               N("金额合计"), N("利润"), N("可退数量"), N("打折"), T("导购员"), T("会员卡号"),
+               // The article, its unit cost at the moment of the sale and the warehouse it left.
+               Later(I("商品编码"), CostUpgradeVersion), Later(N("成本价"), CostUpgradeVersion),
+               Later(T("库房名称"), CostUpgradeVersion)},
               {},
               // By day, holding what the sales query and the day's takings add up.
-              {L({"销售单号"}), L({"日期时间", "编号", "数量", "金额合计", "利润"}), L({"条形码"})}});
+              {L({"销售单号"}), L({"日期时间", "编号", "数量", "金额合计", "利润"}), L({"条形码"})},
+              // By day, holding what the owner's reports add up per article.
+              {{QStringLiteral("销售明细表_成本"), L({"日期时间", "商品编码", "数量", "金额合计", "成本价"}), false,
+                CostUpgradeVersion}}});
     // Tables of later versions go last, so that the numbered index names of
     // the tables before them stay as installations have them (see laterTables).
     t.append({QStringLiteral("商品条码"),
@@ -156,7 +166,11 @@ QVector<Table> scratchTables()
           N("折扣率"), N("金额合计")},
          {},
          {}},
-        {QStringLiteral("入库临时表"), {T("临时码"), T("商品名称"), T("货号"), I("商品编码"), N("数量")}, {}, {}},
+        // 单价 and 金额: the unit cost of a purchase receipt line (see scratchlines.h).
+        {QStringLiteral("入库临时表"),
+         {T("临时码"), T("商品名称"), T("货号"), I("商品编码"), N("数量"), N("单价"), N("金额")},
+         {},
+         {}},
         {QStringLiteral("入库尺码临时表"),
          {T("临时码"), T("尺码"), T("颜色"), T("货号"), I("商品编码"), N("数量")},
          {},

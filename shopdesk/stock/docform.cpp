@@ -32,8 +32,8 @@ DocumentForm::DocumentForm(QWidget* parent, FormSpec spec) : QDialog(parent), sp
     Edit4 = makeEdit(entry, "Edit4");
     Button3 = makeButton(entry, "Button3", QStringLiteral("保存"));
     Button4 = makeButton(entry, "Button4", QStringLiteral("关闭"));
-    if (spec_.priced) {
-        Edit2->setReadOnly(true);
+    if (spec_.priced || spec_.costed) {
+        Edit2->setReadOnly(spec_.priced);
         DBGridEh1->setPriceEditable([this](const QString& code, const QString& text) { return priceChanged(code, text); });
     }
 
@@ -99,6 +99,7 @@ void DocumentForm::showEvent(QShowEvent* e)
     PageControl1->setCurrentIndex(0);
     if (query) query->reset();
     ui::guarded([&] {
+        if (spec_.costed) addScratchCostColumns(DM->ADOtemp());
         clearLines(DM->ADOtemp(), directionOf(spec_.kind));
         DBGridEh1->reload(DM->ADOtemp());
         Db& main = DM->ADOConnection1();
@@ -107,7 +108,7 @@ void DocumentForm::showEvent(QShowEvent* e)
             fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 供货商")), QStringLiteral("供货商名称"));
         else if (spec_.party == Party::Customer)
             fillCombo(ComboBox2, selectAll(main, QStringLiteral("select * from 批发客户资料")), QStringLiteral("客户名称"));
-        if (spec_.priced) recomputeTotals();
+        if (spec_.priced || spec_.costed) recomputeTotals();
     }, this);
 }
 
@@ -116,11 +117,29 @@ void DocumentForm::Button1Click()
     picker->warehouse = ComboBox1->currentText();
     if (directionOf(spec_.kind) == Direction::Outgoing)
         picker->setWindowTitle(spec_.kind == Document::Wholesale ? QStringLiteral("商品批发") : QStringLiteral("采购退货"));
+    QSet<QString> before;
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r)
+        if (const QTableWidgetItem* i = DBGridEh1->item(r, 0)) before << i->data(Qt::UserRole).toString();
     ui::execModal(picker);
     ui::guarded([&] {
+        if (spec_.costed) costNewLines(before);
         DBGridEh1->reload(DM->ADOtemp());
-        if (spec_.priced) recomputeTotals();
+        if (spec_.priced || spec_.costed) recomputeTotals();
     }, this);
+}
+
+void DocumentForm::costNewLines(const QSet<QString>& before)
+{
+    const Direction d = directionOf(spec_.kind);
+    Db& temp = DM->ADOtemp();
+    Query q(DM->ADOConnection1());
+    q.setSql(QStringLiteral("select 预设进价 from 商品列表 where id=:id"));
+    for (const Line& l : readLines(temp, d)) {
+        if (before.contains(l.tempCode)) continue;
+        q.bind(QStringLiteral("id"), l.articleId);
+        q.open();
+        setPrice(temp, l.tempCode, q.eof() ? Money() : q.money(QStringLiteral("预设进价")), d);
+    }
 }
 
 void DocumentForm::Button2Click()
@@ -129,25 +148,30 @@ void DocumentForm::Button2Click()
         const QString code = DBGridEh1->currentTempCode();
         if (!code.isEmpty()) deleteLine(DM->ADOtemp(), directionOf(spec_.kind), code);
         DBGridEh1->reload(DM->ADOtemp());
-        if (spec_.priced) recomputeTotals();
+        if (spec_.priced || spec_.costed) recomputeTotals();
     }, this);
 }
 
 void DocumentForm::recomputeTotals()
 {
-    const QString total = amountTotal(DM->ADOtemp());
+    const QString total = amountTotal(DM->ADOtemp(), directionOf(spec_.kind));
     Edit2->setText(total);
-    Edit3->setText(total);
+    if (spec_.priced) Edit3->setText(total);
 }
 
 std::pair<QString, QString> DocumentForm::priceChanged(const QString& tempCode, const QString& text)
 {
     Db& temp = DM->ADOtemp();
-    const bool ok = ui::guarded([&] { setPrice(temp, tempCode, readAmount(QStringLiteral("单价"), text)); }, this);
+    const Direction d = directionOf(spec_.kind);
+    const bool ok = ui::guarded([&] {
+        const Money price = readAmount(QStringLiteral("单价"), text);
+        if (spec_.costed && price < Money()) throw MoneyError(QStringLiteral("单价不能为负数"));
+        setPrice(temp, tempCode, price, d);
+    }, this);
     Q_UNUSED(ok);  // a refused price was shown; the cell shows the stored one again
     std::pair<QString, QString> shown;
     ui::guarded([&] {
-        const DataTable t = selectAll(temp, QStringLiteral("select * from 出库临时表 where 临时码=:临时码"),
+        const DataTable t = selectAll(temp, QStringLiteral("select * from %1 where 临时码=:临时码").arg(linesTable(d)),
                                       {{QStringLiteral("临时码"), tempCode}});
         if (t.size() == 1)
             shown = {Money::fromVariant(t.value(0, QStringLiteral("单价"))).toString(),

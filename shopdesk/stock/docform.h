@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <Udiaopai_dayin.h>
 #include <QLabel>
+#include <QSet>
 #include <QTabWidget>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct FormSpec {
     bool closeAfterFailure = false;
     bool needsLines = true;  // refuse to save without a line
     bool priced = false;     // lines are priced in the grid and 应付货款 is their total
+    // Lines carry a unit cost (单价, default the article's 预设进价) typed in
+    // the grid; 应付货款 starts as their total and stays editable.
+    bool costed = false;
     bool hangTags = false;   // 打印吊牌: one tag per piece of the last document saved in the form
     std::optional<QuerySpec> query;
 };
@@ -68,6 +72,7 @@ private:
     // Why the document cannot be saved, or empty.
     QString refusal();
     void recomputeTotals();
+    void costNewLines(const QSet<QString>& before);
     std::pair<QString, QString> priceChanged(const QString& tempCode, const QString& text);
     FormSpec spec_;
     QVector<TagRequest> saved_;  // the pieces of the last document saved

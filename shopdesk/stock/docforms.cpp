@@ -41,7 +41,8 @@ FormSpec purchaseReceiptForm()
     f.pageTitle = QStringLiteral("填写采购单");
     f.title = QStringLiteral("成品入库");
     f.party = Party::Supplier;
-    f.lineFields = names({"商品名称", "商品编码", "数量", "货号"});
+    f.lineFields = names({"商品名称", "商品编码", "数量", "货号", "单价", "金额"});
+    f.costed = true;
     f.done = QStringLiteral("入库完毕");
     f.failed = QStringLiteral("入库失败，错误提示");
     f.closeAfterFailure = true;
@@ -59,7 +60,8 @@ FormSpec purchaseReturnForm()
     f.title = QStringLiteral("采购退货");
     f.party = Party::Supplier;
     f.warehouseEditable = false;
-    f.lineFields = names({"商品名称", "数量", "商品编码", "货号"});
+    f.lineFields = names({"商品名称", "数量", "商品编码", "货号", "单价", "金额"});
+    f.costed = true;
     f.done = QStringLiteral("出库完毕");
     f.failed = QStringLiteral("出库失败,错误提示");
     f.needsLines = false;

@@ -73,14 +73,27 @@ void insertWholesaleHeader(Db& main, const DocumentHeader& h, const QString& num
     q.exec();
 }
 
-// One row of 出库入库明细表 or 批发明细表 per article line.
+}  // namespace
+
+QString costAtSale()
+{
+    return QStringLiteral("(select coalesce(成本价,预设进价) from 商品列表 where id=:商品编码)");
+}
+
+namespace {
+
+// One row of 出库入库明细表 or 批发明细表 per article line. A purchase line's
+// 成本价 is its unit cost as entered, a wholesale line's the article's cost
+// at the moment of the sale.
 void insertLineDetail(Query& q, const DocumentHeader& h, const QString& number, const Line& l)
 {
-    const QString table = h.kind == Document::Wholesale ? QStringLiteral("批发明细表") : QStringLiteral("出库入库明细表");
-    q.setSql(QStringLiteral("insert into %1 (填表日期,单据编号,库房名称,经手员工,单据类型,商品名称,商品编码,数量,货号,进价,金额) "
-                            "values (:填表日期,:单据编号,:库房名称,:经手员工,:单据类型,:商品名称,:商品编码,:数量,:货号,"
-                            ":进价,:金额)")
-                 .arg(table));
+    const bool sale = h.kind == Document::Wholesale;
+    const QString table = sale ? QStringLiteral("批发明细表") : QStringLiteral("出库入库明细表");
+    q.setSql(QStringLiteral("insert into %1 (填表日期,单据编号,库房名称,经手员工,单据类型,商品名称,商品编码,数量,货号,进价,金额,"
+                            "成本价) values (:填表日期,:单据编号,:库房名称,:经手员工,:单据类型,:商品名称,:商品编码,:数量,"
+                            ":货号,:进价,:金额,%2)")
+                 .arg(table, sale ? costAtSale() : QStringLiteral(":成本价")));
+    if (!sale) q.bind(QStringLiteral("成本价"), l.price);
     q.bind(QStringLiteral("填表日期"), Dates::day(h.date));
     q.bind(QStringLiteral("单据编号"), number);
     q.bind(QStringLiteral("库房名称"), h.warehouse);
@@ -100,8 +113,12 @@ void insertSaleDetail(Query& q, const DocumentHeader& h, const QString& number, 
                       const QDateTime& t)
 {
     q.setSql(QStringLiteral("insert into 销售明细表 (品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,日期时间,"
-                            "打折,利润,销售类型,商品类别,尺码,颜色) values (:品名,:条形码,:计量单位,:销售价,:销售单号,:数量,"
-                            ":可退数量,:金额合计,:操作员,:日期时间,:打折,:利润,:销售类型,:商品类别,:尺码,:颜色)"));
+                            "打折,利润,销售类型,商品类别,尺码,颜色,商品编码,库房名称,成本价) values (:品名,:条形码,:计量单位,"
+                            ":销售价,:销售单号,:数量,:可退数量,:金额合计,:操作员,:日期时间,:打折,:利润,:销售类型,:商品类别,"
+                            ":尺码,:颜色,:商品编码,:库房名称,%1)")
+                 .arg(costAtSale()));
+    q.bind(QStringLiteral("商品编码"), l.articleId);
+    q.bind(QStringLiteral("库房名称"), h.warehouse);
     const Money amount = l.price * s.quantity;
     q.bind(QStringLiteral("品名"), l.name);
     q.bind(QStringLiteral("条形码"), QString(""));
@@ -160,6 +177,8 @@ PostingBatch postingsOf(const DocumentHeader& h, const QVector<Line>& lines)
     PostingBatch p(postingKind(h.kind));
     for (const Line& l : lines) {
         p.addArticleTotal(l.articleId, l.quantity);
+        if (h.kind == Document::PurchaseReceipt || h.kind == Document::PurchaseReturn)
+            p.addArticleCost(l.articleId, l.quantity, l.price);
         p.addWarehouse({l.articleId, l.name, l.number}, h.warehouse, l.quantity);
         for (const SizeQuantity& s : l.sizes) p.addSize(l.articleId, s.size, s.colour, h.warehouse, s.quantity);
     }

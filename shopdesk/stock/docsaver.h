@@ -29,6 +29,11 @@ struct DocumentHeader {
     QString operatorName;
 };
 
+// The unit cost of the article bound as :商品编码 at this moment, as an
+// expression a sale line's insert writes into its 成本价: the moving
+// average, or 预设进价 for an article that has none yet.
+QString costAtSale();
+
 // Saves the document with the given lines; returns the document number
 // ("" for a customer return, which stores no document). On any error nothing
 // of it remains in the main database and the error is thrown.

@@ -128,7 +128,6 @@ QVector<Line> readLines(Db& temp, Direction d)
     Query q(temp);
     q.setSql(QStringLiteral("select * from ") + linesTable(d));
     q.open();
-    const bool out = d == Direction::Outgoing;
     for (; !q.eof(); q.next()) {
         Line l;
         l.tempCode = q.str(QStringLiteral("临时码"));
@@ -136,10 +135,8 @@ QVector<Line> readLines(Db& temp, Direction d)
         l.name = q.str(QStringLiteral("商品名称"));
         l.number = q.str(QStringLiteral("货号"));
         l.quantity = q.money(QStringLiteral("数量"));
-        if (out) {
-            l.price = q.money(QStringLiteral("单价"));
-            l.amount = q.money(QStringLiteral("金额"));
-        }
+        l.price = q.money(QStringLiteral("单价"));
+        l.amount = q.money(QStringLiteral("金额"));
         lines.append(l);
     }
     q.setSql(QStringLiteral("select * from %1 where 临时码=:临时码").arg(sizesTable(d)));
@@ -152,14 +149,14 @@ QVector<Line> readLines(Db& temp, Direction d)
     return lines;
 }
 
-Money setPrice(Db& temp, const QString& tempCode, Money price)
+Money setPrice(Db& temp, const QString& tempCode, Money price, Direction d)
 {
     Query q(temp);
-    q.setSql(QStringLiteral("select 数量 from 出库临时表 where 临时码=:临时码"));
+    q.setSql(QStringLiteral("select 数量 from %1 where 临时码=:临时码").arg(linesTable(d)));
     q.bind(QStringLiteral("临时码"), tempCode);
     q.open();
     const Money amount = q.eof() ? Money() : q.money(QStringLiteral("数量")) * price;
-    q.setSql(QStringLiteral("update 出库临时表 set 单价=:单价,金额=:金额 where 临时码=:临时码"));
+    q.setSql(QStringLiteral("update %1 set 单价=:单价,金额=:金额 where 临时码=:临时码").arg(linesTable(d)));
     q.bind(QStringLiteral("单价"), price);
     q.bind(QStringLiteral("金额"), amount);
     q.bind(QStringLiteral("临时码"), tempCode);
@@ -167,12 +164,23 @@ Money setPrice(Db& temp, const QString& tempCode, Money price)
     return amount;
 }
 
-QString amountTotal(Db& temp)
+QString amountTotal(Db& temp, Direction d)
 {
     Query q(temp);
-    q.setSql(QStringLiteral("select sum(金额) as cc from 出库临时表"));
+    q.setSql(QStringLiteral("select sum(金额) as cc from ") + linesTable(d));
     q.open();
     return q.eof() || q.isNull(QStringLiteral("cc")) ? QString() : q.money(QStringLiteral("cc")).toString();
+}
+
+void addScratchCostColumns(Db& temp)
+{
+    Query q(temp);
+    q.setSql(QStringLiteral("select name from pragma_table_info('入库临时表')"));
+    q.open();
+    QStringList have;
+    for (; !q.eof(); q.next()) have << q.str(QStringLiteral("name"));
+    for (const QString& c : {QStringLiteral("单价"), QStringLiteral("金额")})
+        if (!have.contains(c)) temp.execRaw(QStringLiteral("alter table 入库临时表 add column %1 REAL").arg(c));
 }
 
 }  // namespace sd::stock

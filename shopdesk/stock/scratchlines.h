@@ -65,9 +65,14 @@ struct Line {
     QVector<SizeQuantity> sizes;
 };
 QVector<Line> readLines(Db& temp, Direction d);
-// Sets an outgoing line's 单价 and its 金额 = 数量 × 单价; returns the 金额.
-Money setPrice(Db& temp, const QString& tempCode, Money price);
-// "select sum(金额)" of the outgoing lines; empty text when there are none.
-QString amountTotal(Db& temp);
+// Sets a line's 单价 and its 金额 = 数量 × 单价; returns the 金额. An
+// outgoing line's 单价 is the wholesale price or a purchase return's unit
+// cost, an incoming line's the purchase receipt's unit cost.
+Money setPrice(Db& temp, const QString& tempCode, Money price, Direction d = Direction::Outgoing);
+// "select sum(金额)" of the lines; empty text when there are none.
+QString amountTotal(Db& temp, Direction d = Direction::Outgoing);
+// A temp.db made before incoming lines had a unit cost gets the columns
+// 单价 and 金额 of 入库临时表 (scratch rows only, emptied on every use).
+void addScratchCostColumns(Db& temp);
 
 }  // namespace sd::stock

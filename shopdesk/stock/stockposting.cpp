@@ -74,6 +74,13 @@ void PostingBatch::addWarehouse(const ArticleLine& line, const QString& warehous
 
 void PostingBatch::addArticleTotal(qint64 articleId, Money qty) { articles_[articleId] += qty * Money(sign(kind_)); }
 
+void PostingBatch::addArticleCost(qint64 articleId, Money qty, Money unitCost)
+{
+    CostMove& m = costs_[articleId];
+    m.qty += qty * Money(sign(kind_));
+    m.value += qty * unitCost * Money(sign(kind_));
+}
+
 void PostingBatch::apply(Db& main) const
 {
     const QString quantity = QStringLiteral("数量");
@@ -103,21 +110,44 @@ void PostingBatch::apply(Db& main) const
         }
         upsert(main, QStringLiteral("库存总表"), {QStringLiteral("商品编码"), QStringLiteral("库房名称")}, written, rows);
     }
-    if (!articles_.empty()) {
-        // Ids and quantities are bound, so that the statement text depends
-        // only on the number of articles and is prepared once per connection.
-        QStringList ids, cases;
-        for (int i = 0; i < int(articles_.size()); ++i) {
+    if (!articles_.empty() || !costs_.empty()) {
+        // Ids, quantities and costs are bound, so that the statement text
+        // depends only on the number of articles and is prepared once per
+        // connection. Every expression reads the row as it was before the
+        // statement, on both engines.
+        std::map<qint64, Money> totals = articles_;
+        for (const auto& [id, m] : costs_) totals.try_emplace(id);
+        QStringList ids, cases, costCases;
+        int i = 0;
+        for (const auto& [id, qty] : totals) {
             ids << QStringLiteral(":i%1").arg(i);
             cases << QStringLiteral("when :i%1 then cast(:c%1 as numeric)").arg(i);
+            if (costs_.count(id)) {
+                const QString q = QStringLiteral("cast(:q%1 as numeric)").arg(i);
+                const QString v = QStringLiteral("cast(:v%1 as numeric)").arg(i);
+                const QString q0 = QStringLiteral("coalesce(数量,0)");
+                const QString a0 = QStringLiteral("coalesce(成本价,预设进价,0)");
+                costCases << QStringLiteral("when :i%1 then case when %2>0 and %2+%3>0 and %2*%4+%5>0 then "
+                                            "round((%2*%4+%5)*1.0/(%2+%3),4) when %2<=0 and %3>0 then "
+                                            "round(%5*1.0/%3,4) else %4 end")
+                                 .arg(i)
+                                 .arg(q0, q, a0, v);
+            }
+            ++i;
         }
         const QString in = ids.join(u',');
-        const auto bindAll = [&](Query& q, bool quantities) {
-            int i = 0;
-            for (const auto& [id, qty] : articles_) {
-                q.bind(QStringLiteral("i%1").arg(i), id);
-                if (quantities) q.bind(QStringLiteral("c%1").arg(i), qty);
-                ++i;
+        const auto bindAll = [&](Query& q, bool values) {
+            int n = 0;
+            for (const auto& [id, qty] : totals) {
+                q.bind(QStringLiteral("i%1").arg(n), id);
+                if (values) {
+                    q.bind(QStringLiteral("c%1").arg(n), qty);
+                    if (const auto c = costs_.find(id); c != costs_.end()) {
+                        q.bind(QStringLiteral("q%1").arg(n), c->second.qty);
+                        q.bind(QStringLiteral("v%1").arg(n), c->second.value);
+                    }
+                }
+                ++n;
             }
         };
         // One update changes the rows in whatever order the server reads
@@ -129,9 +159,11 @@ void PostingBatch::apply(Db& main) const
             bindAll(lock, false);
             lock.open();
         }
+        QString sets = QStringLiteral("数量=round(coalesce(数量,0)+case id %1 end,4)").arg(cases.join(u' '));
+        if (!costCases.isEmpty())
+            sets = QStringLiteral("成本价=case id %1 else 成本价 end,").arg(costCases.join(u' ')) + sets;
         Query q(main);
-        q.setSql(QStringLiteral("update 商品列表 set 数量=round(coalesce(数量,0)+case id %1 end,4) where id in (%2)")
-                     .arg(cases.join(u' '), in));
+        q.setSql(QStringLiteral("update 商品列表 set %1 where id in (%2)").arg(sets, in));
         bindAll(q, true);
         q.exec();
     }

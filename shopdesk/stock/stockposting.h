@@ -55,8 +55,16 @@ public:
     void addWarehouse(const ArticleLine& line, const QString& warehouse, Money qty);
     // Article total: 商品列表.数量 += sign * qty.
     void addArticleTotal(qint64 articleId, Money qty);
+    // The article's moving-average cost 商品列表.成本价 takes in (purchase
+    // receipt) or gives back (purchase return) qty pieces at unitCost, in the
+    // same statement that moves 数量 and from the 数量 before it:
+    //   new = (数量 × 成本价 + sign × qty × unitCost) / (数量 + sign × qty).
+    // A receipt into stock of 0 or less costs its own unit cost; a return that
+    // leaves no stock or no value keeps the cost. An article without a cost
+    // starts from its 预设进价. Sales never move the cost.
+    void addArticleCost(qint64 articleId, Money qty, Money unitCost);
 
-    bool isEmpty() const { return sizes_.empty() && warehouses_.empty() && articles_.empty(); }
+    bool isEmpty() const { return sizes_.empty() && warehouses_.empty() && articles_.empty() && costs_.empty(); }
     // Applies every movement in the global lock order. A null 数量 counts as 0.
     // Run it inside the document's transaction, before the document's other
     // locking writes (balances, then the number: see runDocument).
@@ -73,6 +81,10 @@ private:
     std::map<SizeKey, Money> sizes_;
     std::map<WarehouseKey, WarehouseMove> warehouses_;
     std::map<qint64, Money> articles_;
+    struct CostMove {
+        Money qty, value;  // signed
+    };
+    std::map<qint64, CostMove> costs_;
 };
 
 // Runs one document in a transaction of its own on `main`: `document` writes

@@ -1,5 +1,6 @@
 #include "Ujiaoban.h"
 #include "Ujiaoban_jilu.h"
+#include "Ujingying_fenxi.h"
 #include "Uxiaoshou_chaxun.h"
 #include "Uxiaoshou_fukuan.h"
 #include "Uxiaoshou_tuihuo.h"
@@ -15,6 +16,7 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
     windows::add(QStringLiteral("TFjiaoban"), [](QWidget* p) { return new till::TFjiaoban(p); });
     windows::add(QStringLiteral("TFjiaoban_jilu"), [](QWidget* p) { return new till::TFjiaoban_jilu(p); });
+    windows::add(QStringLiteral("TFjingying_fenxi"), [](QWidget* p) { return new till::TFjingying_fenxi(p); });
 }
 
 }  // namespace sd

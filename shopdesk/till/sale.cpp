@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dates.h>
 #include <docnumber.h>
+#include <docsaver.h>
 #include <stockposting.h>
 #include <tenders.h>
 
@@ -225,7 +226,7 @@ void bindTenders(Query& q, const QVector<TenderRow>& rows, const QString& body)
 }
 
 const QStringList DetailColumns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
-                                                "日期时间,打折,利润,销售类型,商品类别,尺码,颜色").split(u',');
+                                                "日期时间,打折,利润,销售类型,商品类别,尺码,颜色,商品编码,库房名称,成本价").split(u',');
 
 // The statement for `n` detail rows; their parameters end in the row's index.
 QString detailSql(qsizetype n)
@@ -233,7 +234,11 @@ QString detailSql(qsizetype n)
     QStringList tuples;
     for (qsizetype r = 0; r < n; ++r) {
         QStringList params;
-        for (const QString& c : DetailColumns) params << QStringLiteral(":%1%2").arg(c).arg(r);
+        for (const QString& c : DetailColumns)
+            if (c == QStringLiteral("成本价"))  // the article's cost at this moment
+                params << stock::costAtSale().replace(QStringLiteral(":商品编码"), QStringLiteral(":商品编码%1").arg(r));
+            else
+                params << QStringLiteral(":%1%2").arg(c).arg(r);
         tuples << u'(' + params.join(u',') + u')';
     }
     return QStringLiteral("insert into 销售明细表 (%1) values %2").arg(DetailColumns.join(u','), tuples.join(u','));
@@ -262,6 +267,8 @@ void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, 
         bind("商品类别", l.category);
         bind("尺码", l.size);
         bind("颜色", l.colour);
+        bind("商品编码", l.articleId);
+        bind("库房名称", s.warehouse);
     }
 }
 

@@ -170,7 +170,7 @@ private slots:
         toggle(l.clb, 0);  // nothing shown yet: nothing to save
         clickNode(l.TreeView1, node(l.TreeView1, "admin", "4. 日常销售"));
         clickNode(l.TreeView1, node(l.TreeView1, "admin"));
-        QCOMPARE(l.clb->count(), 3);
+        QCOMPARE(l.clb->count(), int(operators::categoryOf("4. 日常销售")->commands.size()));
         QCOMPARE(a.column("admin", "right4"), All);
     }
 

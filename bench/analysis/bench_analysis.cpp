@@ -1,0 +1,137 @@
+// Benchmark of the owner's reports (经营分析) on the generated shop.
+//
+//   bench_analysis [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--days N]
+//
+// The shop of bench_stock (100,000 articles, 1,000,000 sale lines over the
+// past year at --scale 1) with a purchase receipt of every article on a day
+// of that year and a moving-average cost. Each view runs over the last
+// --days days (default 30; the takings also with the previous period beside
+// them) five times through shopdesk, and its statements, as shopdesk sent
+// them, five times through sqlite3's or libpq's own interface: medians side
+// by side (target: each view under 300 ms).
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <analysis.h>
+#include <install.h>
+#include <rawquery.h>
+#include <shopgen.h>
+
+using namespace sd;
+using namespace sd::till;
+
+namespace {
+
+struct Config {
+    double scale = 1.0;
+    QString dir;
+    int days = 30;
+};
+
+// A receipt line for every article on a day of the past year, a tenth of them
+// received twice; the article's cost is its 预设进价.
+void addReceipts(Db& db, const bench::Shop& s)
+{
+    std::mt19937 rnd(26);
+    const QDate today = QDate::currentDate();
+    Transaction tx(db);
+    {
+        bench::BulkInsert ins(db, "insert into 出库入库明细表 (单据编号,单据类型,填表日期,库房名称,经手员工,商品编码,商品名称,货号,数量,进价,金额,成本价)");
+        for (int id = 1; id <= s.articles; ++id) {
+            const int receipts = id % 10 == 0 ? 2 : 1;
+            for (int r = 0; r < receipts; ++r) {
+                const QDate day = today.addDays(-int(rnd() % 365));
+                ins.add(QStringLiteral("('RK%1-%2','采购入库',%3,%4,'admin',%1,%5,%6,%7,0,0,%8)")
+                            .arg(id)
+                            .arg(r)
+                            .arg(bench::lit(Dates::day(day)), bench::lit(s.warehouses[id % 20]),
+                                 bench::lit(QStringLiteral("商品%1").arg(id)), bench::lit(s.numbers[id - 1]))
+                            .arg(20 + int(rnd() % 40))
+                            .arg(20 + int(rnd() % 200)));
+            }
+        }
+    }
+    db.execRaw("update 商品列表 set 成本价=预设进价");
+    tx.commit();
+    db.execRaw("analyze");
+}
+
+QString positional(QString sql, bool pg)
+{
+    if (!pg) return sql;
+    int n = 0;
+    for (qsizetype i = sql.indexOf(u'?'); i >= 0; i = sql.indexOf(u'?', i)) sql.replace(i, 1, QStringLiteral("$%1").arg(++n));
+    return sql;
+}
+
+void run(const QString& engine, const Config& c)
+{
+    bench::say(QStringLiteral("== %1, scale %2, last %3 days").arg(engine).arg(c.scale).arg(c.days));
+    QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_analysis-XXXXXX" : c.dir + "/bench_analysis-XXXXXX");
+    const bool pg = engine == "pg";
+    std::unique_ptr<bench::PgBenchDatabase> pgDb;
+    Db db;
+    if (pg) {
+        pgDb = std::make_unique<bench::PgBenchDatabase>("bench_analysis");
+        db.openPostgres(pgDb->params());
+    } else {
+        db.openSqlite(tmp.filePath("data.db"));
+    }
+    install::createMainSchema(db);
+    const bench::Shop s = bench::generateShop(db, c.scale);
+    addReceipts(db, s);
+
+    analysis::Filter f;
+    f.to = QDate::currentDate();
+    f.from = f.to.addDays(1 - c.days);
+    struct Case {
+        analysis::View view;
+        analysis::Compare compare;
+    };
+    QVector<Case> cases{{analysis::View::Takings, analysis::Compare::Previous}};
+    for (analysis::View v : analysis::allViews()) cases.append({v, analysis::Compare::None});
+    for (const Case& k : cases) {
+        f.compare = k.compare;
+        QVector<analysis::Statement> statements;
+        analysis::setTrace(&statements);
+        analysis::Report r = analysis::run(db, k.view, f);
+        analysis::setTrace(nullptr);
+        bench::Stats ours, raw;
+        std::vector<std::unique_ptr<bench::RawQuery>> queries;
+        for (const auto& st : statements) {
+            if (pg) queries.push_back(std::make_unique<bench::RawPgQuery>(pgDb->params(), positional(st.sql, true)));
+            else queries.push_back(std::make_unique<bench::RawSqliteQuery>(db.fileName(), st.sql));
+        }
+        for (int i = 0; i < 5; ++i) {
+            ours.add(bench::timed([&] { r = analysis::run(db, k.view, f); }));
+            raw.add(bench::timed([&] {
+                for (size_t q = 0; q < queries.size(); ++q) queries[q]->run(statements[int(q)].params);
+            }));
+        }
+        bench::say(QStringLiteral("  %1%2: %3 rows, shopdesk %4 | raw %5 (%6 statements)%7")
+                       .arg(analysis::caption(k.view),
+                            k.compare == analysis::Compare::None ? QString() : QStringLiteral("（对比上一期间）"))
+                       .arg(r.rows.size())
+                       .arg(ours.text(), raw.text())
+                       .arg(statements.size())
+                       .arg(ours.median() > 300 ? QStringLiteral("  OVER 300 ms") : QString()));
+    }
+    db.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Config c;
+    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir", "days"},
+                                  "usage: bench_analysis [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--days N]");
+    if (!o) return 2;
+    const QString engine = o->value("engine", "both");
+    c.scale = o->value("scale", "1").toDouble();
+    c.dir = o->value("dir");
+    c.days = std::max(1, o->value("days", "30").toInt());
+    if (c.scale <= 0) c.scale = 1;
+    return bench::runEngines(engine, [&](const QString& e) { run(e, c); });
+}

@@ -1,0 +1,562 @@
+#include "analysis.h"
+
+#include <QHash>
+#include <QSet>
+#include <dates.h>
+
+namespace sd::till::analysis {
+
+QString caption(View v)
+{
+    switch (v) {
+    case View::Takings: return QStringLiteral("营业额");
+    case View::Tenders: return QStringLiteral("收款方式");
+    case View::MarginArticle: return QStringLiteral("毛利（按商品）");
+    case View::MarginCategory: return QStringLiteral("毛利（按类别）");
+    case View::MarginBrand: return QStringLiteral("毛利（按品牌）");
+    case View::BestArticles: return QStringLiteral("畅销商品");
+    case View::SlowArticles: return QStringLiteral("滞销商品");
+    case View::BestUnits: return QStringLiteral("畅销尺码颜色");
+    case View::SizeCurve: return QStringLiteral("尺码曲线");
+    case View::SellThrough: return QStringLiteral("售罄率");
+    case View::StockAge: return QStringLiteral("库龄与库存金额");
+    }
+    return {};
+}
+
+QList<View> allViews()
+{
+    return {View::Takings,      View::Tenders,      View::MarginArticle, View::MarginCategory,
+            View::MarginBrand,  View::BestArticles, View::SlowArticles,  View::BestUnits,
+            View::SizeCurve,    View::SellThrough,  View::StockAge};
+}
+
+QList<Tender> tenders()
+{
+    // A signed bill's whole amount is owed; the other tenders are columns of the header.
+    return {
+        {QStringLiteral("现金"), QStringLiteral("h.现金收入")},
+        {QStringLiteral("储值卡"), QStringLiteral("h.账户支付")},
+        {QStringLiteral("代金券"), QStringLiteral("h.代金卷")},
+        {QStringLiteral("信用卡"), QStringLiteral("h.信用卡收取")},
+        {QStringLiteral("签单"), QStringLiteral("case when h.收款方式='签单' then h.折后金额 else 0 end")},
+    };
+}
+
+std::pair<QDate, QDate> comparisonPeriod(const Filter& f)
+{
+    switch (f.compare) {
+    case Compare::None: break;
+    case Compare::Previous: {
+        const qint64 days = f.from.daysTo(f.to) + 1;
+        return {f.from.addDays(-days), f.from.addDays(-1)};
+    }
+    case Compare::LastYear: return {f.from.addYears(-1), f.to.addYears(-1)};
+    }
+    return {};
+}
+
+QString refusal(const Filter& f)
+{
+    if (!f.from.isValid() || !f.to.isValid()) return QStringLiteral("请选择开始日期和结束日期");
+    if (f.to < f.from) return QStringLiteral("结束日期不能早于开始日期");
+    if (f.from.addYears(MaxYears) <= f.to)
+        return QStringLiteral("统计期间不能超过%1年，请缩短期间").arg(MaxYears);
+    return {};
+}
+
+namespace {
+
+// A statement and its parameters, built up from pieces.
+struct Sql {
+    QString text;
+    QVariantMap params;
+};
+
+Money percent(Money part, Money whole)
+{
+    if (whole.isZero()) return Money();
+    return (part * Money(100) / whole).rounded(2);
+}
+
+// The sale lines of `where` added up per article (and with `units` per size
+// and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
+// 数量, 销售额, 有成本 (the recorded costs), 无成本 (pieces without a recorded
+// cost) and 补 (lines without one). Lines from before the cost upgrade have
+// no article: they are added up by name and take the first article of that
+// name, in a branch of their own, so that the lines that have one are read
+// by the index alone.
+QString perArticleLines(const QString& where, bool units)
+{
+    const QString sums = QStringLiteral("sum(d.数量) as 数量,sum(d.金额合计) as 销售额,sum(coalesce(d.成本价,0)*d.数量) as 有成本,"
+                                        "sum(case when d.成本价 is null then d.数量 else 0 end) as 无成本,"
+                                        "sum(case when d.成本价 is null then 1 else 0 end) as 补");
+    const QString unitKeys = units ? QStringLiteral(",coalesce(d.尺码,'') as 尺码,coalesce(d.颜色,'') as 颜色") : QString();
+    const QString unitGroup = units ? QStringLiteral(",coalesce(d.尺码,''),coalesce(d.颜色,'')") : QString();
+    return QStringLiteral("(select d.商品编码 as 编码,max(d.品名) as 名%1,%3 from 销售明细表 d where %4 and d.商品编码 is not null "
+                          "group by d.商品编码%2 union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),"
+                          "d.品名%1,%3 from 销售明细表 d where %4 and d.商品编码 is null group by d.品名%2) u")
+        .arg(unitKeys, unitGroup, sums, where);
+}
+
+// The sale lines of `where` added up per article (x), with the article (a).
+// A line without a recorded cost costs its article's 预设进价 (see Cost).
+QString perArticle(const QString& where)
+{
+    return QStringLiteral(" from (select u.编码,max(u.名) as 名,sum(u.数量) as 数量,sum(u.销售额) as 销售额,sum(u.有成本) as 有成本,"
+                          "sum(u.无成本) as 无成本,sum(u.补) as 补 from %1 group by u.编码) x left join 商品列表 a on a.id=x.编码")
+        .arg(perArticleLines(where, false));
+}
+const QString Cost = QStringLiteral("x.有成本+x.无成本*coalesce(a.预设进价,0)");
+
+QString fallbackNote(qint64 n)
+{
+    return n == 0 ? QString()
+                  : QStringLiteral("其中 %1 行销售没有记录成本（成本功能启用之前的销售），按商品的预设进价计算。").arg(n);
+}
+
+// The warehouse and branch conditions on the column `warehouse`.
+QString placeConditions(const QString& warehouse, const Filter& f, QVariantMap& p)
+{
+    QString w;
+    if (!f.warehouse.isEmpty()) {
+        w += QStringLiteral(" and %1=:库房名称").arg(warehouse);
+        p[QStringLiteral("库房名称")] = f.warehouse;
+    }
+    if (!f.branch.isEmpty()) {
+        w += QStringLiteral(" and %1 in (select 库房名称 from 库房名称 where 所属分店=:分店)").arg(warehouse);
+        p[QStringLiteral("分店")] = f.branch;
+    }
+    return w;
+}
+
+// The conditions on sale lines (alias d) of the period [from, to] and the filter.
+QString lineConditions(const Filter& f, const QDate& from, const QDate& to, QVariantMap& p)
+{
+    QString w = QStringLiteral("d.日期时间>=:从 and d.日期时间<:到");
+    p[QStringLiteral("从")] = Dates::day(from);
+    p[QStringLiteral("到")] = Dates::day(to.addDays(1));
+    w += placeConditions(QStringLiteral("d.库房名称"), f, p);
+    if (!f.operatorName.isEmpty()) {
+        w += QStringLiteral(" and d.操作员=:操作员");
+        p[QStringLiteral("操作员")] = f.operatorName;
+    }
+    if (!f.guide.isEmpty()) {
+        // The guide is kept on the header: retail lines carry its number's
+        // body, wholesale lines its whole number.
+        w += QStringLiteral(" and d.销售单号 in (select 销售辅助单号 from 销售总表 where 导购员=:导购员 and 销售类型='零售' "
+                            "union all select 销售单号 from 销售总表 where 导购员=:导购员 and 销售类型<>'零售')");
+        p[QStringLiteral("导购员")] = f.guide;
+    }
+    return w;
+}
+
+// The conditions on sale headers (alias h).
+QString headerConditions(const Filter& f, const QDate& from, const QDate& to, QVariantMap& p)
+{
+    QString w = QStringLiteral("h.日期时间>=:从 and h.日期时间<:到");
+    p[QStringLiteral("从")] = Dates::day(from);
+    p[QStringLiteral("到")] = Dates::day(to.addDays(1));
+    if (!f.operatorName.isEmpty()) {
+        w += QStringLiteral(" and h.操作员=:操作员");
+        p[QStringLiteral("操作员")] = f.operatorName;
+    }
+    if (!f.guide.isEmpty()) {
+        w += QStringLiteral(" and h.导购员=:导购员");
+        p[QStringLiteral("导购员")] = f.guide;
+    }
+    if (const QString where = placeConditions(QStringLiteral("d.库房名称"), f, p); !where.isEmpty()) {
+        w += QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=case when h.销售类型='零售' "
+                            "then h.销售辅助单号 else h.销售单号 end%1)")
+                 .arg(where);
+    }
+    return w;
+}
+
+QString bucketOf(Db& main, Grouping g)
+{
+    if (main.isPostgres()) {
+        switch (g) {
+        case Grouping::Day: return QStringLiteral("to_char(d.日期时间,'YYYY-MM-DD')");
+        case Grouping::Week: return QStringLiteral("to_char(date_trunc('week',d.日期时间),'YYYY-MM-DD')");
+        case Grouping::Month: return QStringLiteral("to_char(d.日期时间,'YYYY-MM')");
+        }
+    }
+    switch (g) {
+    case Grouping::Day: return QStringLiteral("substr(d.日期时间,1,10)");
+    case Grouping::Week: return QStringLiteral("date(substr(d.日期时间,1,10),'-6 days','weekday 1')");
+    case Grouping::Month: return QStringLiteral("substr(d.日期时间,1,7)");
+    }
+    return {};
+}
+
+QVector<Statement>* traced = nullptr;
+
+void openSql(Query& q, const QString& sql, const QVariantMap& p)
+{
+    if (traced) {
+        Statement s;
+        QStringList names;
+        s.sql = Query::rewrite(sql, &names);
+        for (const QString& n : names) s.params << p.value(n).toString();
+        traced->append(s);
+    }
+    q.setSql(sql);
+    for (auto it = p.begin(); it != p.end(); ++it) q.bind(it.key(), it.value());
+    q.open();
+}
+
+QVariant V(Money m) { return QVariant::fromValue(m); }
+
+Report takings(Db& main, const Filter& f)
+{
+    Report r;
+    Grouping g = f.grouping;
+    if (g == Grouping::Day && f.from.daysTo(f.to) > 366) {
+        g = Grouping::Month;
+        r.note = QStringLiteral("期间超过一年，已按月统计。");
+    }
+    r.title = caption(View::Takings);
+    r.headings = {QStringLiteral("期间"), QStringLiteral("数量"), QStringLiteral("营业额")};
+    const auto run = [&](const QDate& from, const QDate& to) {
+        QVariantMap p;
+        const QString b = bucketOf(main, g);
+        const QString sql = QStringLiteral("select %1 as 期间,sum(d.数量) as 数量,sum(d.金额合计) as 营业额 from 销售明细表 d "
+                                           "where %2 group by %1 order by %1")
+                                .arg(b, lineConditions(f, from, to, p));
+        return std::make_pair(sql, p);
+    };
+    auto [sql, p] = run(f.from, f.to);
+    Query q(main);
+    openSql(q, sql, p);
+    Money qty, amount;
+    for (; !q.eof(); q.next()) {
+        r.rows.append({q.str(QStringLiteral("期间")), V(q.money(QStringLiteral("数量"))), V(q.money(QStringLiteral("营业额")))});
+        qty += q.money(QStringLiteral("数量"));
+        amount += q.money(QStringLiteral("营业额"));
+    }
+    r.totals = {QStringLiteral("合计"), V(qty), V(amount)};
+    r.valueColumns = {2};
+    if (f.compare != Compare::None) {
+        // The comparison period's buckets side by side with the period's, in order.
+        const auto [cf, ct] = comparisonPeriod(f);
+        auto [csql, cp] = run(cf, ct);
+        Query c(main);
+    openSql(c, csql, cp);
+        QList<QPair<QString, Money>> other;
+        Money otherTotal;
+        for (; !c.eof(); c.next()) {
+            other.append({c.str(QStringLiteral("期间")), c.money(QStringLiteral("营业额"))});
+            otherTotal += c.money(QStringLiteral("营业额"));
+        }
+        r.headings << QStringLiteral("对比期间") << QStringLiteral("对比营业额");
+        for (qsizetype i = 0; i < r.rows.size() || i < other.size(); ++i) {
+            if (i >= r.rows.size()) r.rows.append({QString(), QVariant(), QVariant()});
+            if (i < other.size()) r.rows[i] << other[i].first << QVariant::fromValue(other[i].second);
+            else r.rows[i] << QString() << QVariant();
+        }
+        r.totals << QString() << QVariant::fromValue(otherTotal);
+        r.valueColumns << 4;
+    }
+    return r;
+}
+
+Report tenderView(Db& main, const Filter& f)
+{
+    Report r;
+    r.title = caption(View::Tenders);
+    r.headings = {QStringLiteral("收款方式"), QStringLiteral("金额")};
+    r.pie = true;
+    const QList<Tender> ts = tenders();
+    const auto sums = [&](const QDate& from, const QDate& to) {
+        QStringList cols;
+        for (int i = 0; i < ts.size(); ++i) cols << QStringLiteral("sum(%1) as t%2").arg(ts[i].amount).arg(i);
+        QVariantMap p;
+        Query q(main);
+    openSql(q,
+                          QStringLiteral("select %1 from 销售总表 h where %2")
+                              .arg(cols.join(u','), headerConditions(f, from, to, p)),
+                          p);
+        QList<Money> out;
+        for (int i = 0; i < ts.size(); ++i) out << (q.eof() ? Money() : q.money(QStringLiteral("t%1").arg(i)));
+        return out;
+    };
+    const QList<Money> now = sums(f.from, f.to);
+    QList<Money> before;
+    if (f.compare != Compare::None) {
+        const auto [cf, ct] = comparisonPeriod(f);
+        before = sums(cf, ct);
+        r.headings << QStringLiteral("对比金额");
+    }
+    Money total, otherTotal;
+    for (int i = 0; i < ts.size(); ++i) {
+        QList<QVariant> row{ts[i].caption, QVariant::fromValue(now[i])};
+        total += now[i];
+        if (!before.isEmpty()) {
+            row << QVariant::fromValue(before[i]);
+            otherTotal += before[i];
+        }
+        r.rows.append(row);
+    }
+    r.totals = {QStringLiteral("合计"), QVariant::fromValue(total)};
+    if (!before.isEmpty()) r.totals << QVariant::fromValue(otherTotal);
+    r.valueColumns = {1};
+    return r;
+}
+
+Report margin(Db& main, View v, const Filter& f)
+{
+    Report r;
+    r.title = caption(v);
+    QString key, heading;
+    switch (v) {
+    case View::MarginCategory:
+        key = QStringLiteral("coalesce(a.商品类别,'')");
+        heading = QStringLiteral("商品类别");
+        break;
+    case View::MarginBrand:
+        key = QStringLiteral("coalesce(a.品牌,'')");
+        heading = QStringLiteral("品牌");
+        break;
+    default:
+        key = QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
+        heading = QStringLiteral("商品");
+        break;
+    }
+    r.headings = {heading, QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("成本"), QStringLiteral("毛利"),
+                  QStringLiteral("毛利率%")};
+    const QString sums = QStringLiteral("sum(x.数量) as 数量,sum(x.销售额) as 销售额,sum(%1) as 成本").arg(Cost);
+    QVariantMap p;
+    const QString from = perArticle(lineConditions(f, f.from, f.to, p));
+    Query q(main);
+    openSql(q,
+            QStringLiteral("select %1 as 分组,%2%3 group by %1 order by sum(x.销售额)-sum(%4) desc,%1 limit %5")
+                .arg(key, sums, from, Cost)
+                .arg(RowLimit),
+            p);
+    for (; !q.eof(); q.next()) {
+        const Money sales = q.money(QStringLiteral("销售额")), cost = q.money(QStringLiteral("成本"));
+        r.rows.append({q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
+                       V(percent(sales - cost, sales))});
+    }
+    Query t(main);
+    openSql(t, QStringLiteral("select %1,sum(x.补) as 补%2").arg(sums, from), p);
+    const Money sales = t.money(QStringLiteral("销售额")), cost = t.money(QStringLiteral("成本"));
+    r.totals = {QStringLiteral("合计"), V(t.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
+                V(percent(sales - cost, sales))};
+    r.note = fallbackNote(t.integer(QStringLiteral("补")));
+    r.valueColumns = {4};
+    if (f.compare != Compare::None) {
+        const auto [cf, ct] = comparisonPeriod(f);
+        QVariantMap cp;
+        const QString cfrom = perArticle(lineConditions(f, cf, ct, cp));
+        // Only the groups shown are looked up; the comparison's others are not kept.
+        Query c(main);
+        openSql(c, QStringLiteral("select %1 as 分组,%2%3 group by %1").arg(key, sums, cfrom), cp);
+        QSet<QString> shown;
+        for (const auto& row : r.rows) shown << row[0].toString();
+        QHash<QString, Money> other;
+        Money otherTotal;
+        for (; !c.eof(); c.next()) {
+            const Money m = c.money(QStringLiteral("销售额")) - c.money(QStringLiteral("成本"));
+            otherTotal += m;
+            if (shown.contains(c.str(QStringLiteral("分组")))) other[c.str(QStringLiteral("分组"))] = m;
+        }
+        r.headings << QStringLiteral("对比毛利");
+        for (auto& row : r.rows) row << V(other.value(row[0].toString()));
+        r.totals << V(otherTotal);
+        r.valueColumns << 6;
+    }
+    return r;
+}
+
+Report sellers(Db& main, View v, const Filter& f)
+{
+    Report r;
+    r.title = caption(v);
+    QVariantMap p;
+    const QString where = lineConditions(f, f.from, f.to, p);
+    QString sql;
+    if (v == View::BestArticles || v == View::BestUnits) {
+        // The best groups first, then their articles' numbers for the few shown.
+        const bool units = v == View::BestUnits;
+        r.headings = {units ? QStringLiteral("商品 尺码 颜色") : QStringLiteral("商品"), QStringLiteral("数量"),
+                      QStringLiteral("销售额")};
+        const QString keys = units ? QStringLiteral("u.编码,u.尺码,u.颜色") : QStringLiteral("u.编码");
+        const QString label = units ? QStringLiteral("coalesce(a.货号,x.名)||' '||x.尺码||' '||x.颜色")
+                                    : QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
+        sql = QStringLiteral("select %1 as 分组,x.数量,x.销售额 from (select %2,max(u.名) as 名,sum(u.数量) as 数量,"
+                             "sum(u.销售额) as 销售额 from %3 group by %2 order by sum(u.数量) desc,%2 limit %4) x "
+                             "left join 商品列表 a on a.id=x.编码 order by x.数量 desc,1")
+                  .arg(label, keys, perArticleLines(where, units))
+                  .arg(RowLimit);
+    } else {
+        // Articles in stock that sold fewest in the period (none at all first).
+        r.headings = {QStringLiteral("商品"), QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("库存")};
+        QString stock = QStringLiteral("select s.商品编码,sum(s.数量) as 库存 from 库存总表 s where s.数量>0");
+        stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
+        stock += QStringLiteral(" group by s.商品编码");
+        sql = QStringLiteral("select a.货号||' '||a.商品名称 as 分组,coalesce(x.数量,0) as 数量,coalesce(x.销售额,0) as 销售额,"
+                             "k.库存 from (%1) k join 商品列表 a on a.id=k.商品编码 left join (select d.商品编码,"
+                             "sum(d.数量) as 数量,sum(d.金额合计) as 销售额 from 销售明细表 d where %2 and d.商品编码 is not null "
+                             "group by d.商品编码) x on x.商品编码=k.商品编码 order by coalesce(x.数量,0),a.货号 limit %3")
+                  .arg(stock, where)
+                  .arg(RowLimit);
+    }
+    Query q(main);
+    openSql(q, sql, p);
+    for (; !q.eof(); q.next()) {
+        QList<QVariant> row{q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(q.money(QStringLiteral("销售额")))};
+        if (r.headings.size() > 3) row << V(q.money(QStringLiteral("库存")));
+        r.rows.append(row);
+    }
+    if (v != View::SlowArticles) {
+        Query t(main);
+    openSql(t, QStringLiteral("select sum(d.数量) as 数量,sum(d.金额合计) as 销售额 from 销售明细表 d where ") + where, p);
+        r.totals = {QStringLiteral("合计"), V(t.money(QStringLiteral("数量"))), V(t.money(QStringLiteral("销售额")))};
+    }
+    r.valueColumns = {1};
+    return r;
+}
+
+Report sizeCurve(Db& main, const Filter& f)
+{
+    Report r;
+    r.title = caption(View::SizeCurve);
+    r.headings = {QStringLiteral("商品类别"), QStringLiteral("尺码"), QStringLiteral("数量"), QStringLiteral("占类别%")};
+    QVariantMap p;
+    const QString where = lineConditions(f, f.from, f.to, p);
+    // The categories that sold most, each with its sizes.
+    Query q(main);
+    openSql(q,
+                      QStringLiteral("select coalesce(d.商品类别,'') as 类别,coalesce(d.尺码,'') as 尺码,sum(d.数量) as 数量 "
+                                     "from 销售明细表 d where %1 group by coalesce(d.商品类别,''),coalesce(d.尺码,'') "
+                                     "order by 1,2 limit %2")
+                          .arg(where)
+                          .arg(RowLimit * 10),
+                      p);
+    QHash<QString, Money> perCategory;
+    Money total;
+    for (; !q.eof(); q.next()) {
+        const Money n = q.money(QStringLiteral("数量"));
+        r.rows.append({q.str(QStringLiteral("类别")), q.str(QStringLiteral("尺码")), V(n), QVariant()});
+        perCategory[q.str(QStringLiteral("类别"))] += n;
+        total += n;
+    }
+    for (auto& row : r.rows) row[3] = QVariant::fromValue(percent(row[2].value<Money>(), perCategory.value(row[0].toString())));
+    r.totals = {QStringLiteral("合计"), QString(), QVariant::fromValue(total), QVariant()};
+    r.labelColumn = 1;
+    r.valueColumns = {3};
+    return r;
+}
+
+Report sellThrough(Db& main, const Filter& f)
+{
+    Report r;
+    r.title = caption(View::SellThrough);
+    r.headings = {QStringLiteral("商品"), QStringLiteral("首次入库"), QStringLiteral("入库数量"), QStringLiteral("已售数量"),
+                  QStringLiteral("售罄率%")};
+    QVariantMap p;
+    QString receipts = QStringLiteral("select 商品编码,min(case when 单据类型='采购入库' then 填表日期 end) as 首次,"
+                                      "sum(case when 单据类型='采购入库' then 数量 else -数量 end) as 入库 from 出库入库明细表 "
+                                      "where 单据类型 in ('采购入库','采购退货') and 填表日期<=:止");
+    p[QStringLiteral("止")] = Dates::day(f.to);
+    receipts += placeConditions(QStringLiteral("库房名称"), f, p);
+    // The articles first received in the period, so that their sales since
+    // then lie in the period too: a period's sales are read by the index of
+    // their moment, never all sales of the past.
+    receipts += QStringLiteral(" group by 商品编码 having sum(case when 单据类型='采购入库' then 数量 else -数量 end)>0 "
+                               "and min(case when 单据类型='采购入库' then 填表日期 end)>=:起");
+    p[QStringLiteral("起")] = Dates::day(f.from);
+    QVariantMap sp;
+    const QString where = lineConditions(f, f.from, f.to, sp);
+    for (auto it = sp.begin(); it != sp.end(); ++it) p.insert(it.key(), it.value());
+    const QString sales = QStringLiteral("select d.商品编码,sum(d.数量) as 已售 from 销售明细表 d where %1 and d.商品编码 is not null "
+                                         "group by d.商品编码")
+                              .arg(where);
+    const QString base = QStringLiteral("from (%1) r join 商品列表 a on a.id=r.商品编码 left join (%2) s on s.商品编码=r.商品编码")
+                             .arg(receipts, sales);
+    Query q(main);
+    openSql(q,
+                      QStringLiteral("select a.货号||' '||a.商品名称 as 分组,r.首次,r.入库,coalesce(s.已售,0) as 已售 %1 "
+                                     "order by coalesce(s.已售,0)*1.0/r.入库 desc,a.货号 limit %2")
+                          .arg(base)
+                          .arg(RowLimit),
+                      p);
+    for (; !q.eof(); q.next()) {
+        const Money in = q.money(QStringLiteral("入库")), sold = q.money(QStringLiteral("已售"));
+        r.rows.append({q.str(QStringLiteral("分组")), q.str(QStringLiteral("首次")).left(10), V(in), V(sold), V(percent(sold, in))});
+    }
+    Query t(main);
+    openSql(t, QStringLiteral("select sum(r.入库) as 入库,sum(coalesce(s.已售,0)) as 已售 ") + base, p);
+    const Money in = t.money(QStringLiteral("入库")), sold = t.money(QStringLiteral("已售"));
+    r.totals = {QStringLiteral("合计"), QString(), V(in), V(sold), V(percent(sold, in))};
+    r.note = QStringLiteral("期间内首次入库的商品：入库数量为到期间结束日的采购入库减采购退货，已售数量为首次入库以来的销售。");
+    r.valueColumns = {4};
+    return r;
+}
+
+Report stockAge(Db& main, const Filter& f)
+{
+    Report r;
+    r.title = caption(View::StockAge);
+    r.headings = {QStringLiteral("库龄"), QStringLiteral("数量"), QStringLiteral("成本金额"), QStringLiteral("零售金额")};
+    QVariantMap p;
+    p[QStringLiteral("止")] = Dates::day(f.to);
+    const QString days = main.isPostgres() ? QStringLiteral("(cast(:止 as date)-cast(r.最后 as date))")
+                                           : QStringLiteral("(julianday(:止)-julianday(r.最后))");
+    QString stock = QStringLiteral("s.数量>0");
+    stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
+    // Age of a warehouse's stock of an article: days from its last receipt
+    // there to the period's end.
+    Query q(main);
+    openSql(q,
+                      QStringLiteral("select case when r.最后 is null then 6 when %1<=30 then 1 when %1<=90 then 2 "
+                                     "when %1<=180 then 3 when %1<=365 then 4 else 5 end as 段,sum(s.数量) as 数量,"
+                                     "sum(s.数量*coalesce(a.成本价,a.预设进价,0)) as 成本金额,sum(s.数量*coalesce(a.零售价格,0)) "
+                                     "as 零售金额 from 库存总表 s join 商品列表 a on a.id=s.商品编码 left join (select 商品编码,"
+                                     "库房名称,max(填表日期) as 最后 from 出库入库明细表 where 单据类型='采购入库' and 填表日期<=:止 "
+                                     "group by 商品编码,库房名称) r on r.商品编码=s.商品编码 and r.库房名称=s.库房名称 where %2 "
+                                     "group by 1 order by 1")
+                          .arg(days, stock),
+                      p);
+    const QStringList labels = {QString(), QStringLiteral("30天以内"), QStringLiteral("31-90天"), QStringLiteral("91-180天"),
+                                QStringLiteral("181-365天"), QStringLiteral("一年以上"), QStringLiteral("无入库记录")};
+    Money n, cost, retail;
+    for (; !q.eof(); q.next()) {
+        const Money qn = q.money(QStringLiteral("数量")), qc = q.money(QStringLiteral("成本金额")),
+                    qr = q.money(QStringLiteral("零售金额"));
+        r.rows.append({labels.value(int(q.integer(QStringLiteral("段")))), V(qn), V(qc), V(qr)});
+        n += qn;
+        cost += qc;
+        retail += qr;
+    }
+    r.totals = {QStringLiteral("合计"), QVariant::fromValue(n), QVariant::fromValue(cost), QVariant::fromValue(retail)};
+    r.valueColumns = {2, 3};
+    r.note = QStringLiteral("库存为当前库存；库龄从各库房最后一次采购入库算到期间结束日。");
+    return r;
+}
+
+}  // namespace
+
+void setTrace(QVector<Statement>* trace) { traced = trace; }
+
+Report run(Db& main, View v, const Filter& f)
+{
+    switch (v) {
+    case View::Takings: return takings(main, f);
+    case View::Tenders: return tenderView(main, f);
+    case View::MarginArticle:
+    case View::MarginCategory:
+    case View::MarginBrand: return margin(main, v, f);
+    case View::BestArticles:
+    case View::SlowArticles:
+    case View::BestUnits: return sellers(main, v, f);
+    case View::SizeCurve: return sizeCurve(main, f);
+    case View::SellThrough: return sellThrough(main, f);
+    case View::StockAge: return stockAge(main, f);
+    }
+    return {};
+}
+
+}  // namespace sd::till::analysis

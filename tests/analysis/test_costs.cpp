@@ -1,0 +1,413 @@
+// Cost and the owner's reports over a small history: two receipts at
+// different costs, a retail sale, a purchase return, a wholesale sale, a
+// retail return line and a sale from before costs were recorded. Costs,
+// margins and every report's totals are checked to the cent against the
+// stored rows; the window draws its chart, exports and prints; bad periods
+// are refused or give a sound result.
+#include <QtTest>
+#include <QChart>
+#include <QChartView>
+#include <QProcess>
+#include <Ujingying_fenxi.h>
+#include <analysis.h>
+#include <docsaver.h>
+#include <report.h>
+#include <sale.h>
+#include <testsupport.h>
+
+using namespace sd;
+using namespace sd::till;
+
+namespace {
+
+QString money(const QVariant& v)
+{
+    return v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toString() : Money::fromVariant(v).toString();
+}
+
+void setUpShop(Db& db)
+{
+    for (const char* sql : {
+             "insert into 分店 (分店) values ('分店一')",
+             "insert into 库房名称 (库房名称,所属分店) values ('A','总部')",
+             "insert into 库房名称 (库房名称,所属分店) values ('B','分店一')",
+             "insert into 供货商 (供货商名称,我方应付金额) values ('供货商甲',0)",
+             "insert into 批发客户资料 (客户名称,我方应收金额) values ('客户甲',0)",
+             "insert into 导购员 (姓名) values ('小王')",
+             "insert into 商品列表 (id,货号,商品名称,商品类别,品牌,零售价格,预设进价,数量) "
+             "values (1,'A1','衬衫','上衣','甲',100,40,0)",
+             "insert into 商品列表 (id,货号,商品名称,商品类别,品牌,零售价格,预设进价,数量) "
+             "values (2,'B1','裤子','下装','乙',80,30,0)",
+         })
+        db.execRaw(QString::fromUtf8(sql));
+}
+
+stock::Line line(qint64 article, Money price, QVector<stock::SizeQuantity> sizes)
+{
+    stock::Line l;
+    l.articleId = article;
+    l.name = article == 1 ? "衬衫" : "裤子";
+    l.number = article == 1 ? "A1" : "B1";
+    for (const auto& s : sizes) l.quantity += s.quantity;
+    l.price = price;
+    l.amount = l.quantity * price;
+    l.sizes = sizes;
+    return l;
+}
+
+void document(Db& db, stock::Document kind, const QDate& day, const QVector<stock::Line>& lines, const QString& warehouse = "A")
+{
+    stock::DocumentHeader h;
+    h.kind = kind;
+    h.date = day;
+    h.warehouse = warehouse;
+    h.party = kind == stock::Document::Wholesale ? "客户甲" : "供货商甲";
+    for (const auto& l : lines) h.payable += l.amount;
+    h.paid = h.payable;
+    h.employee = "小李";  // a wholesale sale's guide
+    h.operatorName = "admin";
+    stock::saveDocument(db, h, lines, QDateTime(day, QTime(15, 0)));
+}
+
+void retail(Db& db, const QDate& day, Money qty, Money price, const QString& guide = "小王")
+{
+    TicketLine t;
+    t.articleId = 1;
+    t.name = "衬衫";
+    t.category = "上衣";
+    t.size = "M";
+    t.colour = "红";
+    t.listPrice = t.price = price;
+    t.quantity = qty;
+    t.rate = Money(100);
+    t.amount = qty * price;
+    Sale s;
+    s.payment.due = t.amount;
+    s.payment.received = t.amount;
+    s.warehouse = "A";
+    s.operatorName = "admin";
+    s.guide = guide;
+    postSale(db, {t}, s, QDateTime(day, QTime(10, 0)));
+}
+
+const QDate March(2026, 3, 1);
+
+// The history, one step a day from 1 March 2026.
+void history(Db& db)
+{
+    using stock::Document;
+    document(db, Document::PurchaseReceipt, March, {line(1, Money(40), {{"M", "红", Money(6)}, {"L", "红", Money(4)}}),
+                                                    line(2, Money(30), {{"M", "黑", Money(5)}})});
+    document(db, Document::PurchaseReceipt, March.addDays(1), {line(1, Money(46), {{"M", "红", Money(10)}})});
+    retail(db, March.addDays(2), Money(2), Money(100));
+    document(db, Document::PurchaseReturn, March.addDays(3), {line(1, Money(46), {{"M", "红", Money(3)}})});
+    document(db, Document::Wholesale, March.addDays(4),
+             {line(1, Money(90), {{"M", "红", Money(3)}, {"L", "红", Money(2)}})});
+    retail(db, March.addDays(5), Money(-1), Money(100));  // a return at the till
+    // A sale from before costs were recorded: no article, no cost, no warehouse.
+    db.execRaw("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,销售价,数量,金额合计,利润) "
+               "values ('OLD1','零售','2026-03-07 11:00:00','admin','裤子','下装','M','黑',80,1,80,80)");
+}
+
+analysis::Filter march()
+{
+    analysis::Filter f;
+    f.from = March;
+    f.to = QDate(2026, 3, 31);
+    return f;
+}
+
+// The report's row whose label is `label`, as "col|col|…" of its money cells.
+QString rowOf(const analysis::Report& r, const QString& label)
+{
+    for (const auto& row : r.rows) {
+        if (row.value(r.labelColumn).toString() != label) continue;
+        QStringList cells;
+        for (int c = 0; c < row.size(); ++c)
+            if (c != r.labelColumn) cells << (row[c].userType() == qMetaTypeId<Money>() ? money(row[c]) : row[c].toString());
+        return cells.join('|');
+    }
+    return "<none>";
+}
+
+QString totalsOf(const analysis::Report& r)
+{
+    QStringList cells;
+    for (int c = 1; c < r.totals.size(); ++c) cells << (r.totals[c].isNull() ? QString() : money(r.totals[c]));
+    return cells.join('|');
+}
+
+}  // namespace
+
+class TestCosts : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SD_REQUIRE_ENGINE(); }
+
+    void costsAndMarginsToTheCent()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        // Moving average: 10 at 40, 10 at 46 → 43; 3 back at 46 from 18 → (774 − 138) / 15 = 42.4.
+        QCOMPARE(money(shop.scalar("select 成本价 from 商品列表 where id=1")), QString("42.4"));
+        QCOMPARE(money(shop.scalar("select 数量 from 商品列表 where id=1")), QString("11"));
+        QCOMPARE(money(shop.scalar("select 成本价 from 商品列表 where id=2")), QString("30"));
+        // Purchase lines keep their unit cost; the specified columns stay as they were.
+        QCOMPARE(money(shop.scalar("select sum(成本价*数量) from 出库入库明细表 where 单据类型='采购入库'")), QString("1010"));
+        QCOMPARE(money(shop.scalar("select 成本价 from 出库入库明细表 where 单据类型='采购退货'")), QString("46"));
+        QCOMPARE(money(shop.scalar("select sum(进价) from 出库入库明细表")), QString("0"));
+        // Each sale line has its cost at the moment of sale.
+        QCOMPARE(money(shop.scalar("select 成本价 from 批发明细表")), QString("42.4"));
+        QCOMPARE(shop.scalar("select count(*) from 销售明细表 where 销售类型='批发' and 成本价=42.4 and 商品编码=1 "
+                             "and 库房名称='A'").toInt(), 2);
+        QCOMPARE(money(shop.scalar("select 成本价 from 销售明细表 where 数量=2")), QString("43"));
+        QCOMPARE(money(shop.scalar("select 成本价 from 销售明细表 where 数量=-1")), QString("42.4"));
+
+        const analysis::Report a = analysis::run(db, analysis::View::MarginArticle, march());
+        // 衬衫: 200 + 450 − 100 = 550 sold at 86 + 212 − 42.4 = 255.6; 裤子 at its 预设进价.
+        QCOMPARE(rowOf(a, "A1 衬衫"), QString("6|550|255.6|294.4|53.53"));
+        QCOMPARE(rowOf(a, "B1 裤子"), QString("1|80|30|50|62.5"));
+        QCOMPARE(totalsOf(a), QString("7|630|285.6|344.4|54.67"));
+        QVERIFY2(a.note.contains("1 行销售没有记录成本"), qPrintable(a.note));
+        const analysis::Report c = analysis::run(db, analysis::View::MarginCategory, march());
+        QCOMPARE(rowOf(c, "上衣"), QString("6|550|255.6|294.4|53.53"));
+        const analysis::Report b = analysis::run(db, analysis::View::MarginBrand, march());
+        QCOMPARE(rowOf(b, "乙"), QString("1|80|30|50|62.5"));
+
+        // A later receipt moves the average but not the margins of sales made.
+        document(db, stock::Document::PurchaseReceipt, March.addDays(20), {line(1, Money(60), {{"M", "红", Money(11)}})});
+        QCOMPARE(money(shop.scalar("select 成本价 from 商品列表 where id=1")), QString("51.2"));
+        QCOMPARE(totalsOf(analysis::run(db, analysis::View::MarginArticle, march())), QString("7|630|285.6|344.4|54.67"));
+    }
+
+    void purchaseReturnThatEmptiesStockKeepsTheCost()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        using stock::Document;
+        const struct {
+            Document kind;
+            int qty;
+            int cost;
+            const char* average;
+        } steps[] = {
+            {Document::PurchaseReceipt, 4, 50, "50"},
+            {Document::PurchaseReturn, 4, 70, "50"},   // nothing left: the cost stays
+            {Document::PurchaseReturn, 2, 50, "50"},   // below zero: the cost stays
+            {Document::PurchaseReceipt, 5, 44, "44"},  // into negative stock: the receipt's own cost
+            {Document::PurchaseReceipt, 3, 48, "46"},  // (3 × 44 + 3 × 48) / 6
+        };
+        for (const auto& s : steps) {
+            document(db, s.kind, March, {line(2, Money(s.cost), {{"M", "黑", Money(s.qty)}})});
+            QCOMPARE(money(shop.scalar("select 成本价 from 商品列表 where id=2")), QString(s.average));
+        }
+    }
+
+    void reportTotalsEqualTheStoredRows()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        const analysis::Filter f = march();
+        const auto sum = [&](const char* sql) { return money(shop.scalar(QString::fromUtf8(sql))); };
+        const QString sales = sum("select sum(金额合计) from 销售明细表");
+        const QString pieces = sum("select sum(数量) from 销售明细表");
+        QCOMPARE(sales, QString("630"));
+        const struct {
+            analysis::View view;
+            int column;
+            QString expected;
+        } cases[] = {
+            {analysis::View::Takings, 2, sales},
+            {analysis::View::Takings, 1, pieces},
+            {analysis::View::Tenders, 1, sum("select sum(现金收入)+sum(账户支付)+sum(代金卷)+sum(信用卡收取) from 销售总表")},
+            {analysis::View::MarginBrand, 2, sales},
+            {analysis::View::BestArticles, 1, pieces},
+            {analysis::View::BestUnits, 2, sales},
+            {analysis::View::SizeCurve, 2, pieces},
+            {analysis::View::SellThrough, 2,
+             sum("select sum(case when 单据类型='采购入库' then 数量 else -数量 end) from 出库入库明细表")},
+            {analysis::View::SellThrough, 3, sum("select sum(数量) from 销售明细表 where 商品编码 is not null")},
+            {analysis::View::StockAge, 1, sum("select sum(数量) from 库存总表 where 数量>0")},
+            {analysis::View::StockAge, 2,
+             sum("select sum(s.数量*a.成本价) from 库存总表 s join 商品列表 a on a.id=s.商品编码 where s.数量>0")},
+            {analysis::View::StockAge, 3,
+             sum("select sum(s.数量*a.零售价格) from 库存总表 s join 商品列表 a on a.id=s.商品编码 where s.数量>0")},
+        };
+        for (const auto& c : cases) {
+            const analysis::Report r = analysis::run(db, c.view, f);
+            QVERIFY2(!r.rows.isEmpty(), qPrintable(r.title));
+            QCOMPARE(money(r.totals.value(c.column)), c.expected);
+            // The rows shown add up to the totals (these reports list every group).
+            Money rows;
+            for (const auto& row : r.rows) rows += Money::fromVariant(row.value(c.column).isNull() ? QVariant(0) : row.value(c.column));
+            QCOMPARE(rows.toString(), c.expected);
+        }
+        // Stock value: 衬衫 11 at 42.4 and 100, 裤子 5 at 30 and 80, all received this month.
+        const analysis::Report age = analysis::run(db, analysis::View::StockAge, f);
+        QCOMPARE(rowOf(age, "30天以内"), QString("16|616.4|1500"));
+        // The sell-through of 衬衫: 17 received, 6 sold.
+        QCOMPARE(rowOf(analysis::run(db, analysis::View::SellThrough, f), "A1 衬衫"), QString("2026-03-01|17|6|35.29"));
+        // Slow sellers: 裤子 sold none under its article (the old line has none), 衬衫 sold 6.
+        const analysis::Report slow = analysis::run(db, analysis::View::SlowArticles, f);
+        QCOMPARE(slow.rows.value(0).value(0).toString(), QString("B1 裤子"));
+        QCOMPARE(rowOf(slow, "A1 衬衫"), QString("6|550|11"));
+    }
+
+    void filtersAndComparison()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        // A sale in warehouse B's branch, by another guide, in February.
+        db.execRaw("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,尺码,颜色,销售价,数量,金额合计,商品编码,成本价,库房名称) "
+                   "values ('X1','零售','2026-02-10 09:00:00','admin','裤子','M','黑',80,2,160,2,30,'B')");
+        analysis::Filter f = march();
+        const auto total = [&](const analysis::Filter& g) {
+            return totalsOf(analysis::run(db, analysis::View::Takings, g)).section('|', 1, 1);
+        };
+        QCOMPARE(total(f), QString("630"));
+        f.warehouse = "A";
+        QCOMPARE(total(f), QString("550"));  // the old line has no warehouse
+        f.warehouse.clear();
+        f.guide = "小王";
+        QCOMPARE(total(f), QString("100"));  // the retail sales, not the wholesale one (小李)
+        f.guide.clear();
+        f.branch = "分店一";
+        QCOMPARE(total(f), QString("0"));
+        f.branch.clear();
+        f.operatorName = "nobody";
+        QCOMPARE(total(f), QString("0"));
+        f.operatorName.clear();
+        f.compare = analysis::Compare::Previous;
+        const analysis::Report r = analysis::run(db, analysis::View::Takings, f);
+        QCOMPARE(r.headings.last(), QString("对比营业额"));
+        QCOMPARE(money(r.totals.last()), QString("160"));
+        QCOMPARE(analysis::comparisonPeriod(f), std::make_pair(QDate(2026, 1, 29), QDate(2026, 2, 28)));
+        f.compare = analysis::Compare::LastYear;
+        QCOMPARE(analysis::comparisonPeriod(f), std::make_pair(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+        QCOMPARE(money(analysis::run(db, analysis::View::Takings, f).totals.last()), QString("0"));
+        // Weeks and months group the same sales.
+        f.compare = analysis::Compare::None;
+        for (analysis::Grouping g : {analysis::Grouping::Week, analysis::Grouping::Month}) {
+            f.grouping = g;
+            const analysis::Report w = analysis::run(db, analysis::View::Takings, f);
+            QCOMPARE(money(w.totals.value(2)), QString("630"));
+            if (g == analysis::Grouping::Month) QCOMPARE(w.rows.value(0).value(0).toString(), QString("2026-03"));
+            else QCOMPARE(w.rows.value(0).value(0).toString(), QString("2026-03-02"));  // the Monday of the first sale's week
+        }
+    }
+
+    void badPeriods()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        const struct {
+            QDate from, to;
+            QString refusal;
+        } cases[] = {
+            {QDate(), QDate(2026, 3, 1), "请选择开始日期和结束日期"},
+            {QDate(2026, 3, 2), QDate(2026, 3, 1), "结束日期不能早于开始日期"},
+            {QDate(2015, 1, 1), QDate(2026, 3, 31), "统计期间不能超过10年，请缩短期间"},
+            {QDate(2016, 4, 1), QDate(2026, 3, 31), ""},  // ten years: reported by month
+            {QDate(2026, 4, 1), QDate(2026, 4, 30), ""},  // nothing sold: empty, totals 0
+        };
+        for (const auto& c : cases) {
+            analysis::Filter f;
+            f.from = c.from;
+            f.to = c.to;
+            QCOMPARE(analysis::refusal(f), c.refusal);
+            if (!c.refusal.isEmpty()) continue;
+            for (analysis::View v : analysis::allViews()) analysis::run(db, v, f);  // every view runs
+            const analysis::Report r = analysis::run(db, analysis::View::Takings, f);
+            if (c.from.year() == 2016) {
+                QCOMPARE(r.note, QString("期间超过一年，已按月统计。"));
+                QCOMPARE(money(r.totals.value(2)), QString("630"));
+            } else {
+                QVERIFY(r.rows.isEmpty());
+                QCOMPARE(money(r.totals.value(2)), QString("0"));
+            }
+        }
+    }
+
+    void chartRendersWithItsTitle()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        for (analysis::View v : {analysis::View::MarginArticle, analysis::View::Tenders}) {
+            const analysis::Report r = analysis::run(db, v, march());
+            std::unique_ptr<QChart> chart(makeChart(r));
+            QCOMPARE(chart->title(), analysis::caption(v));
+            const QImage image = renderChart(r, QSize(640, 400));
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4) colours << image.pixel(x, y);
+            QVERIFY2(colours.size() > 3, qPrintable(r.title));
+            // The title is drawn: the same chart without it differs in its top band.
+            analysis::Report untitled = r;
+            untitled.title.clear();
+            const QImage bare = renderChart(untitled, QSize(640, 400));
+            QVERIFY(image.copy(0, 0, 640, 40) != bare.copy(0, 0, 640, 40));
+        }
+    }
+
+    void windowQueriesExportsAndPrints()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        ui::Script script;
+        TFjingying_fenxi w;
+        QTemporaryDir out;
+        w.exportDir = out.path();
+        w.show();
+        QCOMPARE(w.ComboBox5->count(), 3);  // 全部, A, B
+        w.ComboBox1->setCurrentIndex(w.ComboBox1->findText("毛利（按商品）"));
+        w.Button2Click();  // nothing queried yet
+        w.dp1->setDate(QDate(2026, 3, 31));
+        w.dp2->setDate(QDate(2026, 3, 1));
+        w.Button1Click();
+        QStringList texts;
+        for (const auto& m : script.messages) texts << m.text;
+        QCOMPARE(texts, QStringList({"请先查询", "结束日期不能早于开始日期"}));
+        w.dp1->setDate(March);
+        w.dp2->setDate(QDate(2026, 3, 31));
+        w.Button1Click();
+        QCOMPARE(w.Chart1->chart()->title(), QString("毛利（按商品）"));
+        QCOMPARE(w.Grid1->rowCount(), 3);  // two articles and the totals
+        QCOMPARE(w.Grid1->item(2, 2)->text(), QString("630"));
+        QVERIFY(w.Label1->text().contains("预设进价"));
+
+        w.Button2Click();
+        w.Button3Click();
+        QCOMPARE(script.openedFiles.size(), 2);
+        const QString xlsx = script.openedFiles.value(0), pdf = script.openedFiles.value(1);
+        QVERIFY(xlsx.endsWith(".xlsx") && QFileInfo(xlsx).size() > 0);
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        // Fonts may map a character to a look-alike (毛 as the radical ⽑): compare in NFKC.
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(shown.contains(QString("毛利（按商品）").normalized(QString::NormalizationForm_KC)) && shown.contains("255.6"), qPrintable(shown));
+
+        QTemporaryDir printed;
+        report::setPrintRedirect(printed.path());
+        w.Button4Click();
+        report::setPrintRedirect(QString());
+        QCOMPARE(QDir(printed.path()).entryList({"*.pdf"}).size(), 1);
+        QCOMPARE(script.messages.size(), 2);  // no error on the way
+    }
+};
+
+QTEST_MAIN(TestCosts)
+#include "test_costs.moc"
