@@ -107,7 +107,9 @@ QVector<Table> mainTables()
                N("现金收入"), N("账户支付"), N("代金卷"), N("信用卡收取"), N("折后金额"), T("收款方式"),
                T("签单人"), T("交班完毕"), T("会员卡号"), N("获取积分"),
                // The workstation that posted the sale, and the shift close that summed it.
-               Later(T("工作站"), TenderUpgradeVersion), Later(T("交班编号"), TenderUpgradeVersion)},
+               Later(T("工作站"), TenderUpgradeVersion), Later(T("交班编号"), TenderUpgradeVersion),
+               // A return or exchange at the till: the LS number of the sale it goes against.
+               Later(T("原销售单号"), ReturnUpgradeVersion)},
               {L({"销售单号"})},
               {L({"日期时间", "销售单号"}), L({"销售类型", "销售辅助单号"}), L({"导购员"}), L({"会员卡号"})},
               {{QStringLiteral("销售总表_未交班"), L({"交班完毕", "操作员", "工作站"}), false, TenderUpgradeVersion},

@@ -93,6 +93,10 @@ struct Sale {
     bool fractionalPoints = false;
     QString workstation;  // settings::workstationName()
     Payment payment;     // its amount due is the till total (Label27)
+    // A return or exchange: the LS number of the original sale, and whether
+    // the refund goes out in cash rather than by the original tenders.
+    QString originalSale;
+    bool cashRefund = false;
     Money total() const { return payment.due; }
 };
 
@@ -107,6 +111,25 @@ Money pointsCredited(const Sale& s);
 // member's stored value and points. Returns the number body N. On any error
 // nothing is kept and the error is thrown.
 QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
+
+// What a return or exchange posted: its number body, the refund by tender
+// (negative amounts; none when the customer paid a difference), and the
+// member's points taken back and those the member no longer had.
+struct ReturnResult {
+    QString body;
+    QVector<TenderRow> refund;
+    Money storedBack, pointsBack, pointsShort;
+};
+
+// Posts a return or exchange against s.originalSale in one transaction: the
+// lines (returned ones negative, naming their original line by returnOf) as
+// postSale does, every original line's 可退数量 down by a guarded update (a
+// line another till returned meanwhile refuses the whole return), and, when
+// the ticket pays money back, the refund by the original sale's tenders in
+// proportion (or in cash), stored value back to the member and the points
+// the returned part earned taken back, never below zero. When the customer
+// pays a difference, s.payment takes it as in a sale.
+ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
 
 // The receipt's variables for a sale just posted.
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,
