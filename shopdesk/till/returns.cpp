@@ -22,8 +22,6 @@ QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate&
     const auto value = [&](const char* c) { return found.value(0, QString::fromUtf8(c)); };
     if (value("销售类型").toString() != QStringLiteral("零售"))
         return QStringLiteral("单号%1是批发单，不能在收银台退货").arg(text);
-    if (!value("原销售单号").toString().isEmpty())
-        return QStringLiteral("单号%1是退换货单，不能再退货").arg(text);
     const QDateTime time = value("日期时间").toDateTime();
     if (days > 0 && time.date().daysTo(today) > days)
         return QStringLiteral("销售单%1已超过%2天的退货期限，不能退货").arg(text).arg(days);
@@ -45,6 +43,9 @@ QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate&
                           v("商品类别").toString(), v("尺码").toString(), v("颜色").toString(), v("库房名称").toString(),
                           m("数量"), m("可退数量"), m("销售价"), m("打折"), m("金额合计")});
     }
+    // A return holds no piece sold; an exchange holds those it gave out.
+    if (out.lines.isEmpty() && !value("原销售单号").toString().isEmpty())
+        return QStringLiteral("单号%1是退货单，没有可退的商品").arg(text);
     return {};
 }
 

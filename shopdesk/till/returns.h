@@ -31,7 +31,7 @@ struct ReturnableSale {
 
 // Finds the retail sale a typed or scanned number names: the receipt's number
 // (the body) or the LS number. Returns the refusal (unknown number, a
-// wholesale or return number, a sale older than `days` days before `today`
+// wholesale number or a return's, a sale older than `days` days before `today`
 // when `days` > 0), or empty with `out` filled.
 QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate& today, ReturnableSale& out);
 // sz.ini [退货天数], 0 (no limit) when unset or not a number ≥ 0.

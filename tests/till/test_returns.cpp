@@ -2,7 +2,10 @@
 // back where it came from, refunds by the original tenders, member restored.
 #include "tillfixture.h"
 
+#include <QCheckBox>
+#include <Uxiaoshou_tuihuan.h>
 #include <returns.h>
+#include <rights.h>
 
 using namespace sd;
 using namespace sd::test;
@@ -248,7 +251,7 @@ private slots:
         QTest::newRow("unknown") << "20000101" << 0 << "没有找到销售单号：20000101";
         QTest::newRow("wholesale") << "PF202601010001" << 0 << "单号PF202601010001是批发单，不能在收银台退货";
         QTest::newRow("too old") << "old" << 7 << "已超过7天的退货期限";
-        QTest::newRow("a return itself") << "return" << 0 << "是退换货单，不能再退货";
+        QTest::newRow("a return itself") << "return" << 0 << "是退货单，没有可退的商品";
         QTest::newRow("old, no limit") << "old" << 0 << "";
         QTest::newRow("old, within the limit") << "old" << 10 << "";
     }
@@ -266,6 +269,63 @@ private slots:
         ReturnableSale s;
         const QString refusal = findSaleForReturn(f.shop.main(), typed, days, QDate::currentDate(), s);
         QVERIFY2(message.isEmpty() ? refusal.isEmpty() : refusal.contains(message), qPrintable(refusal));
+    }
+
+    // At the till: F11, the receipt's number, a quantity per line. Too many
+    // is refused with nothing changed; one piece back, then a size swap of
+    // the other by F3 and the size pick.
+    void tillReturnAndSizeSwap()
+    {
+        TillFixture f;
+        f.scan("A1001", "S", "黑");
+        f.scan("A1001", "S", "黑");
+        f.payCash();
+        const QString body = f.till->lastNumber();
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(3));
+        const auto returnDialog = [&](const QString& quantity, bool cashAllowed) {
+            f.script.onDialog([&, quantity, cashAllowed](QDialog* d) {
+                auto* r = static_cast<till::TFxiaoshou_tuihuan*>(d);
+                QCOMPARE(r->cb1->isEnabled(), cashAllowed);
+                TillFixture::type(r->Edit1, body);
+                QTest::keyClick(r->Edit1, Qt::Key_Return);
+                QCOMPARE(r->StringGrid1->rowCount(), 1);
+                QCOMPARE(r->StringGrid1->item(0, 5)->text(), QString("2"));
+                r->StringGrid1->item(0, 6)->setText(quantity);
+                QTest::mouseClick(r->Button1, Qt::LeftButton);
+            });
+            QTest::keyClick(f.till->Edit1, Qt::Key_F11);
+        };
+        AppContext.Rights[4] = "1111110";  // without 现金退款
+        returnDialog("3", false);
+        QCOMPARE(f.script.texts(), QStringList{"T恤 S黑 的退货数量3超过可退数量2"});
+        QCOMPARE(f.number("select count(*) from 销售总表"), Money(1));
+
+        f.script.clear();
+        AppContext.Rights[4] = "1111111";
+        returnDialog("1", true);
+        QVERIFY2(f.script.unexpectedDialogs.isEmpty(), qPrintable(f.script.unexpectedDialogs.join(',')));
+        QCOMPARE(f.script.texts().size(), 1);
+        QVERIFY2(f.script.lastText().contains("退现金：50元"), qPrintable(f.script.lastText()));
+        QCOMPARE(f.text("select 原销售单号 from 销售总表 where 销售辅助单号='" + f.till->lastNumber() + "'"), "LS" + body);
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(4));
+
+        // the swap: F11, the number, F3, the size pick
+        f.script.clear();
+        f.script.onDialog([&](QDialog* d) {
+            auto* r = static_cast<till::TFxiaoshou_tuihuan*>(d);
+            TillFixture::type(r->Edit1, body);
+            QTest::keyClick(r->Edit1, Qt::Key_Return);
+            f.pickNext("M", "黑");
+            QTest::keyClick(r->StringGrid1, Qt::Key_F3);
+        });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F11);
+        QVERIFY2(f.script.unexpectedDialogs.isEmpty(), qPrintable(f.script.unexpectedDialogs.join(',')));
+        const QString swap = f.till->lastNumber();
+        QCOMPARE(f.number("select 折后金额 from 销售总表 where 销售辅助单号='" + swap + "'"), Money(0));
+        QCOMPARE(f.number("select count(*) from 销售支付 where 销售单号='LS" + swap + "'"), Money(0));
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(5));
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='M' and 颜色='黑' and 库房名称='一号店仓'"), Money(-1));
+        QCOMPARE(f.number("select sum(可退数量) from 销售明细表"), Money(1));  // only the swapped-in piece
     }
 
     // Two workstations return the last piece of the same line at once: one
