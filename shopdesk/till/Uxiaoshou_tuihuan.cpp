@@ -4,6 +4,7 @@
 #include "tillwidgets.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,11 +30,10 @@ TFxiaoshou_tuihuan::TFxiaoshou_tuihuan(TFshangpin_xuanze* sizePick, QWidget* par
     setObjectName(QStringLiteral("TFxiaoshou_tuihuan"));
     setWindowTitle(QStringLiteral("退换货"));
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("销售单号："), this));
+    auto* top = new QFormLayout;
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    top->addWidget(Edit1);
+    addLabelledRow(top, QStringLiteral("销售单号"), Edit1);
     layout->addLayout(top);
     Label1 = new QLabel(this);
     layout->addWidget(Label1);

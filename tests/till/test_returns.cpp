@@ -6,6 +6,8 @@
 #include <Uxiaoshou_tuihuan.h>
 #include <returns.h>
 #include <rights.h>
+#include <shift.h>
+#include <Uxiaoshou_chaxun.h>
 
 using namespace sd;
 using namespace sd::test;
@@ -240,6 +242,41 @@ private slots:
         QCOMPARE(f.number("select 折后金额 from 销售总表 where 销售辅助单号='" + down.body + "'"), Money(-30));
         QCOMPARE(f.number("select 可退数量 from 销售明细表 where 编号=" + QString::number(s.lines[0].id)), Money(0));
         QCOMPARE(f.stockSBlack(), Money(5));
+    }
+
+    // The shift close counts the refunds by tender beside the net takings,
+    // and keeps them with the closed shift; the sales query names the
+    // original sale of a return.
+    void shiftAndQueryShowRefunds()
+    {
+        ReturnShop f;
+        Payment p;
+        p.way = WayOfPayment::Split;
+        p.due = Money(100);
+        p.cash = Money(50);
+        p.creditCard = Money(50);
+        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))}, p);
+        const ReturnResult r = f.giveBack(f.find(ls), 0, Money(1));
+        const shift::Who who{"前台1", "admin"};
+        const auto tenderText = [](const QVector<shift::TenderSum>& sums) {
+            QStringList out;
+            for (const shift::TenderSum& x : sums) out << QString("%1:%2:%3").arg(x.tender).arg(x.count).arg(x.amount.toString());
+            return out;
+        };
+        const shift::Figures x = shift::xReport(f.shop.main(), who, QDateTime::currentDateTime());
+        QCOMPARE(tenderText(x.refunds), (QStringList{"信用卡:1:-25", "现金:1:-25"}));
+        QCOMPARE(tenderText(x.retail), (QStringList{"信用卡:2:25", "现金:2:25"}));
+        QCOMPARE(x.returnCount, qint64(1));
+        QCOMPARE(x.expectedCash(), Money(25));
+        const shift::Figures z = shift::zReport(f.shop.main(), who, Money(25), QDateTime::currentDateTime());
+        QCOMPARE(tenderText(shift::closedShift(f.shop.main(), z.number).refunds), tenderText(x.refunds));
+
+        const DataTable bySale = till::salesquery::rows(f.shop.main(), till::salesquery::View::BySale, {});
+        QStringList originals;
+        for (int i = 0; i < bySale.size(); ++i)
+            originals << bySale.value(i, "销售单号").toString() + ">" + bySale.value(i, "原销售单号").toString();
+        originals.sort();
+        QCOMPARE(originals, (QStringList{ls + ">", "LS" + r.body + ">" + ls}));
     }
 
     // Numbers that cannot be returned, each with its message.
