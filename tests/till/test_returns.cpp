@@ -125,6 +125,11 @@ private slots:
         QCOMPARE(f.number("select 金额合计 " + detail), Money(-100));
         QCOMPARE(f.number("select 可退数量 " + detail), Money(0));
         QCOMPARE(f.text("select 库房名称 || 尺码 || 颜色 " + detail), QString("一号店仓S黑"));
+        Sale printed = f.sale(ReturnShop::cash(Money(-100)));
+        printed.originalSale = ls;
+        QCOMPARE(receiptVariables(f.shop.main(), printed, first.body, Money(-2), {}, QDateTime::currentDateTime())
+                     .value("原销售单号"),
+                 ls);
 
         s = f.find(ls);  // the LS number works as well
         QCOMPARE(s.lines[0].returnable, Money(1));
