@@ -402,7 +402,12 @@ Money refundMember(Db& main, const QString& card, Money stored, Money points, Mo
              + (main.isPostgres() ? QStringLiteral(" for update") : QString()));
     r.bind(QStringLiteral("手工编码"), card);
     r.open();
-    if (r.eof()) throw DbError(QStringLiteral("会员卡号%1已不存在，不能退回储值和积分").arg(card));
+    if (r.eof()) {
+        // A member removed since: nothing to take back, but stored value has nowhere to go.
+        if (!stored.isZero()) throw DbError(QStringLiteral("会员卡号%1已不存在，不能退回储值").arg(card));
+        taken = Money();
+        return points;
+    }
     taken = std::min(points, std::max(r.money(QStringLiteral("积分")), Money()));
     Query q(main);
     q.setSql(QStringLiteral("update 零售会员 set 帐户余额=round(coalesce(帐户余额,0)+:储值,4),"

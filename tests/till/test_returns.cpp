@@ -53,6 +53,18 @@ struct ReturnShop {
         p.due = p.received = due;
         return p;
     }
+    // A split of 100: cash, voucher, stored value and card.
+    static Payment split(Money cash, Money voucher, Money stored, Money card)
+    {
+        Payment p;
+        p.way = WayOfPayment::Split;
+        p.due = Money(100);
+        p.cash = cash;
+        p.voucher = voucher;
+        p.stored = stored;
+        p.creditCard = card;
+        return p;
+    }
     // Sells the lines and returns the LS number.
     QString sell(const QVector<TicketLine>& lines, const Payment& p, const QString& card = {})
     {
@@ -159,13 +171,8 @@ private slots:
     void splitTenderRefundedInProportion()
     {
         ReturnShop f;
-        Payment p;
-        p.way = WayOfPayment::Split;
-        p.due = Money(100);
-        p.cash = Money(50);
-        p.voucher = Money(20);
-        p.creditCard = Money(30);
-        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))}, p);
+        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))},
+                                  ReturnShop::split(Money(50), Money(20), Money(0), Money(30)));
         const ReturnableSale s = f.find(ls);
         const ReturnResult r = f.giveBack(s, 0, Money(1));
         QCOMPARE(f.tenders(r.body), (QStringList{"现金:-25", "代金卷:-10", "信用卡:-15"}));
@@ -192,12 +199,8 @@ private slots:
     void memberStoredValueAndPoints()
     {
         ReturnShop f;
-        Payment p;
-        p.way = WayOfPayment::Split;
-        p.due = Money(100);
-        p.cash = Money(70);
-        p.stored = Money(30);
-        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))}, p, "9001");
+        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))},
+                                  ReturnShop::split(Money(70), Money(0), Money(30), Money(0)), "9001");
         const QString member = "from 零售会员 where 手工编码='9001'";
         QCOMPARE(f.number("select 帐户余额 " + member), Money(20));
         QCOMPARE(f.number("select 积分 " + member), Money(110));
@@ -219,6 +222,13 @@ private slots:
         QCOMPARE(rest.pointsShort, Money(30));
         QCOMPARE(f.number("select 积分 " + member), Money(0));
         QCOMPARE(f.number("select 帐户余额 " + member), Money(50));
+
+        // a member removed since the sale: the return goes through, the points shown as short
+        const QString gone = f.sell({f.line("A1001", "S", "黑", Money(1), Money(50))}, ReturnShop::cash(Money(50)), "A1");
+        execSql(f.shop.main(), "delete from 零售会员 where 手工编码='A1'");
+        const ReturnResult orphan = f.giveBack(f.find(gone), 0, Money(1));
+        QCOMPARE(orphan.pointsBack, Money(0));
+        QCOMPARE(orphan.pointsShort, Money(50));
     }
 
     // A T恤 at 50 swapped for a 连衣裙 at 100 (the customer pays 50), and
@@ -255,12 +265,8 @@ private slots:
     void shiftAndQueryShowRefunds()
     {
         ReturnShop f;
-        Payment p;
-        p.way = WayOfPayment::Split;
-        p.due = Money(100);
-        p.cash = Money(50);
-        p.creditCard = Money(50);
-        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))}, p);
+        const QString ls = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))},
+                                  ReturnShop::split(Money(50), Money(0), Money(0), Money(50)));
         const ReturnResult r = f.giveBack(f.find(ls), 0, Money(1));
         const shift::Who who{"前台1", "admin"};
         const auto tenderText = [](const QVector<shift::TenderSum>& sums) {
