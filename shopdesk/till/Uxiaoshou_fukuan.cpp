@@ -196,6 +196,15 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     FTuihuan->afterPosting = [this](const ReturnResult& r, const Sale& s, const QVector<TicketLine>& lines) {
         printReturn(r, s, lines);
     };
+    FTuihuan->payDifference = [this](Money due) -> std::optional<Payment> {
+        FShoukuan_tishi->amountDue = due;
+        FShoukuan_tishi->cardNumber = QString();
+        FShoukuan_tishi->setWindowTitle(QStringLiteral("换货补差价：") + due.toString() + QStringLiteral("元"));
+        FShoukuan_tishi->Label1->setText(QStringLiteral("找 零 ：") + due.toString() + QStringLiteral("元"));
+        ui::execModal(FShoukuan_tishi);
+        if (!FShoukuan_tishi->confirmed) return std::nullopt;
+        return FShoukuan_tishi->payment();
+    };
 
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TFxiaoshou_fukuan::DBGridEh2Choose);

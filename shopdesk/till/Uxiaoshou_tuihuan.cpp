@@ -34,6 +34,9 @@ TFxiaoshou_tuihuan::TFxiaoshou_tuihuan(TFshangpin_xuanze* sizePick, QWidget* par
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     addLabelledRow(top, QStringLiteral("销售单号"), Edit1);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    addLabelledRow(top, QStringLiteral("换购货号"), Edit2);
     layout->addLayout(top);
     Label1 = new QLabel(this);
     layout->addWidget(Label1);
@@ -60,6 +63,7 @@ TFxiaoshou_tuihuan::TFxiaoshou_tuihuan(TFshangpin_xuanze* sizePick, QWidget* par
     connect(Button1, &QPushButton::clicked, this, &TFxiaoshou_tuihuan::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFxiaoshou_tuihuan::SizeSwap);
     Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
     StringGrid1->installEventFilter(this);
 }
 
@@ -67,7 +71,9 @@ void TFxiaoshou_tuihuan::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     sale_ = {};
+    newLines_.clear();
     Edit1->clear();
+    Edit2->clear();
     Label1->clear();
     StringGrid1->setRowCount(0);
     cb1->setChecked(false);
@@ -80,6 +86,10 @@ bool TFxiaoshou_tuihuan::eventFilter(QObject* o, QEvent* e)
     if (QKeyEvent* k = keyPress(e)) {
         if (o == Edit1 && isEnter(k)) {
             Edit1Enter();
+            return true;
+        }
+        if (o == Edit2 && isEnter(k)) {
+            Edit2Enter();
             return true;
         }
         if (k->key() == Qt::Key_F3) {
@@ -105,8 +115,48 @@ void TFxiaoshou_tuihuan::Edit1Enter()
     }, this);
 }
 
+void TFxiaoshou_tuihuan::Edit2Enter()
+{
+    if (sale_.number.isEmpty()) {
+        ui::showMessage(QStringLiteral("请先输入或扫描销售单号"), this);
+        return;
+    }
+    const Article a = articleByNumber(DM->ADOConnection1(), Edit2->text().trimmed());
+    if (a.id == 0) {
+        ui::showMessage(QStringLiteral("没有找到货号：") + Edit2->text().trimmed(), this);
+        return;
+    }
+    sizePick_->sizeRule = a.sizeRule;
+    sizePick_->colourGroup = a.colourGroup;
+    sizePick_->articleId = a.id;
+    sizePick_->warehouse = warehouse;
+    ui::execModal(sizePick_);
+    if (sizePick_->chosenSize.isEmpty() && sizePick_->chosenColour.isEmpty()) return;
+    TicketLine l;
+    l.articleId = a.id;
+    l.name = a.name;
+    l.category = a.category;
+    l.size = sizePick_->chosenSize;
+    l.colour = sizePick_->chosenColour;
+    l.listPrice = l.price = a.retailPrice;
+    l.rate = Money(100);
+    l.quantity = Money(1);
+    l.amount = a.retailPrice;
+    newLines_.append(l);
+    const int row = StringGrid1->rowCount();
+    StringGrid1->setRowCount(row + 1);
+    const QStringList cells{l.name, l.size, l.colour, l.price.toString(), QStringLiteral("1"), QString(), QStringLiteral("换购")};
+    for (int c = 0; c < cells.size(); ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        StringGrid1->setItem(row, c, item);
+    }
+    Edit2->clear();
+}
+
 void TFxiaoshou_tuihuan::showSale()
 {
+    newLines_.clear();
     Label1->setText(QStringLiteral("%1  %2  合计：%3  会员：%4")
                         .arg(sale_.number, sale_.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")), sale_.total.toString(),
                              sale_.memberCard.isEmpty() ? QStringLiteral("无") : sale_.memberCard));
@@ -164,6 +214,7 @@ void TFxiaoshou_tuihuan::Button1Click()
         ui::showMessage(QStringLiteral("请在退货数量一栏填写要退的数量"), this);
         return;
     }
+    lines += newLines_;
     post(lines);
 }
 
@@ -206,7 +257,14 @@ void TFxiaoshou_tuihuan::SizeSwap()
 bool TFxiaoshou_tuihuan::post(const QVector<TicketLine>& lines)
 {
     Sale s = saleTemplate();
-    for (const TicketLine& l : lines) s.payment.due += l.amount;
+    Money net;
+    for (const TicketLine& l : lines) net += l.amount;
+    if (net > Money()) {  // an exchange for more: the customer pays the difference
+        const std::optional<Payment> paid = payDifference ? payDifference(net) : std::nullopt;
+        if (!paid) return false;
+        s.payment = *paid;
+    }
+    s.payment.due = net;
     ReturnResult result;
     try {
         result = postReturn(DM->ADOConnection1(), lines, s, QDateTime::currentDateTime());

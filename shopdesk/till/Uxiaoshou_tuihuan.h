@@ -3,11 +3,12 @@
 // the sale's number scanned or typed, its lines with their 可退数量, the
 // quantities to take back, and the refund by the original tenders (or in
 // cash, with the right). F3 on a line swaps one piece for another size or
-// colour of the same article.
+// colour of the same article; 换购货号 adds new pieces for an exchange.
 #include "returns.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -25,6 +26,7 @@ public:
     TFxiaoshou_tuihuan(TFshangpin_xuanze* sizePick, QWidget* parent = nullptr);
 
     QLineEdit* Edit1;         // 销售单号 (the receipt's bar code)
+    QLineEdit* Edit2;         // 换购货号: a new piece for an exchange
     QLabel* Label1;           // the sale found: date, member, total
     QTableWidget* StringGrid1;  // its lines; the last column is 退货数量
     QCheckBox* cb1;           // 现金退款
@@ -37,9 +39,13 @@ public:
     ReturnResult posted;
 
     void Edit1Enter();    // find the sale
+    void Edit2Enter();    // add a new piece (size pick) to the exchange
     void Button1Click();  // post the return of the chosen quantities
     void SizeSwap();      // F3: one piece of the current line for another size or colour
 
+    // Takes the difference an exchange leaves to pay (the till's payment
+    // dialog); none when the cashier cancels.
+    std::function<std::optional<Payment>(Money due)> payDifference;
     // Runs after a posting (the till prints the receipt).
     std::function<void(const ReturnResult&, const Sale&, const QVector<TicketLine>&)> afterPosting;
 
@@ -54,6 +60,7 @@ private:
 
     TFshangpin_xuanze* sizePick_;
     ReturnableSale sale_;
+    QVector<TicketLine> newLines_;  // the exchange's new pieces, below the sale's lines
 };
 
 }  // namespace sd::till

@@ -376,6 +376,35 @@ private slots:
         QCOMPARE(f.number("select sum(可退数量) from 销售明细表"), Money(1));  // only the swapped-in piece
     }
 
+    // An exchange for a dearer article at the till: the returned piece, the
+    // new one by 换购货号 and the size pick, and the difference paid in cash.
+    void tillExchangeForMore()
+    {
+        TillFixture f;
+        f.scan("A1001", "S", "黑");
+        f.payCash();
+        const QString body = f.till->lastNumber();
+        f.script.onDialog([&](QDialog* d) {
+            auto* r = static_cast<till::TFxiaoshou_tuihuan*>(d);
+            TillFixture::type(r->Edit1, body);
+            QTest::keyClick(r->Edit1, Qt::Key_Return);
+            r->StringGrid1->item(0, 6)->setText("1");
+            f.pickNext("M", "白");
+            TillFixture::type(r->Edit2, "C3001");
+            QTest::keyClick(r->Edit2, Qt::Key_Return);
+            QCOMPARE(r->StringGrid1->rowCount(), 2);
+            f.script.onDialog([](QDialog* p) { QTest::keyClick(static_cast<till::TFshoukuan_tishi*>(p)->Edit13, Qt::Key_Return); });
+            QTest::mouseClick(r->Button1, Qt::LeftButton);
+        });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F11);
+        QVERIFY2(f.script.unexpectedDialogs.isEmpty(), qPrintable(f.script.unexpectedDialogs.join(',')));
+        const QString exchange = f.till->lastNumber();
+        QVERIFY(exchange != body);
+        QCOMPARE(f.number("select 折后金额 from 销售总表 where 销售辅助单号='" + exchange + "'"), Money(50));
+        QCOMPARE(f.text("select 方式 || ':' || 金额 from 销售支付 where 销售单号='LS" + exchange + "'").left(5), QString("现金:50"));
+        QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(5));
+    }
+
     // Two workstations return the last piece of the same line at once: one
     // return is posted, the other refused, and the piece comes back once.
     void twoWorkstationsReturnTheSameLine()
