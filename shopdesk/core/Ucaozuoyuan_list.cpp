@@ -34,7 +34,7 @@ const QVector<Category>& categories()
          L({"商品类别设置", "商品尺码设置", "商品颜色设置", "商品设置", "分店设置", "库房设置", "品牌设置"})},
         {QStringLiteral("2. 客户资料"), QStringLiteral("right2"), L({"零售会员", "批发客户", "供货商管理", "零售会员类型设置"})},
         {QStringLiteral("3. 库存管理"), QStringLiteral("right3"), L({"采购进货", "采购退货", "库存盘点", "库存调拨", "跨店收货"})},
-        {QStringLiteral("4. 日常销售"), QStringLiteral("right4"), L({"前台零售", "销售查询", "商品批发", "交班", "查看他人交班", "经营分析"})},
+        {QStringLiteral("4. 日常销售"), QStringLiteral("right4"), L({"前台零售", "销售查询", "商品批发", "交班", "查看他人交班", "经营分析", "现金退款"})},
         {QStringLiteral("5. 系统设置"), QStringLiteral("right5"), L({"系统设置", "权限管理", "密码修改", "数据初始化"})},
     };
     return c;

@@ -169,6 +169,9 @@ report::Data sampleReceiptData()
         {QStringLiteral("会员姓名"), QStringLiteral("[王小丽]")},
         {QStringLiteral("本次积分"), QStringLiteral("218")},
         {QStringLiteral("累计积分"), QStringLiteral("1468")},
+        // a return or exchange at the till
+        {QStringLiteral("原销售单号"), QStringLiteral("LS") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001")},
+        {QStringLiteral("退款"), QStringLiteral("现金:59")},
     };
     report::Data d;
     d.variable = [vars](const QString& name) { return vars.value(name); };

@@ -20,6 +20,7 @@ const QVector<Governed>& governed();
 // Rights[4] (日常销售) positions beyond the menu commands of the first version.
 inline constexpr int ShiftClosePosition = 4;   // 交班: close a shift, cash in and out, the shift history
 inline constexpr int OthersShiftsPosition = 5; // 查看他人交班: other operators' shifts in the history
+inline constexpr int CashRefundPosition = 7;   // 现金退款: refund a return in cash instead of its tenders
 bool allows(const QString& rights, int position);
 
 }  // namespace sd::rights

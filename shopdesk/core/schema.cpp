@@ -111,6 +111,8 @@ QVector<Table> mainTables()
                Later(T("货单备注"), BackOfficeUpgradeVersion),
                // The workstation that posted the sale, and the shift close that summed it.
                Later(T("工作站"), TenderUpgradeVersion), Later(T("交班编号"), TenderUpgradeVersion),
+               // A return or exchange at the till: the LS number of the sale it goes against.
+               Later(T("原销售单号"), ReturnUpgradeVersion),
                // A sale made while the server was away: the number its receipt
                // carries, and the id that posts it exactly once.
                Later(T("临时单号"), OfflineUpgradeVersion), Later(T("销售标识"), OfflineUpgradeVersion)},

@@ -67,6 +67,9 @@ inline constexpr SzSetting HangTagPrinter{"吊牌打印机", ""};
 // The workstation's name, which its sales and shifts carry; one per
 // installation folder. Empty (or "default"): the host name.
 inline constexpr SzSetting Workstation{"工作站", ""};
+// Returns at the till against a receipt: sales older than this many days are
+// refused; 0 sets no limit.
+inline constexpr SzSetting ReturnDays{"退货天数", "0"};
 
 QString read(const SzSetting& s);
 // Throws IniError. Once sz.ini holds the initialisation password, every write

@@ -44,6 +44,8 @@ QStringList figureLines(const shift::Figures& f)
              .arg(v[QStringLiteral("零售笔数")], v[QStringLiteral("零售金额")], v[QStringLiteral("退货笔数")], v[QStringLiteral("退货金额")]);
     for (const shift::TenderSum& x : f.retail)
         l << QStringLiteral("    %1：%2 笔，%3 元").arg(x.tender).arg(x.count).arg(x.amount.toString());
+    for (const shift::TenderSum& x : f.refunds)
+        l << QStringLiteral("    其中退款 %1：%2 笔，%3 元").arg(x.tender).arg(x.count).arg(x.amount.toString());
     l << QStringLiteral("批发：%1 笔，%2 元，收款 %3 元")
              .arg(v[QStringLiteral("批发笔数")], v[QStringLiteral("批发金额")], v[QStringLiteral("批发收款")]);
     l << QStringLiteral("会员充值：%1 笔，%2 元").arg(v[QStringLiteral("充值笔数")], v[QStringLiteral("充值金额")]);

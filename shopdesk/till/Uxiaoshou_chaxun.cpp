@@ -32,7 +32,8 @@ const QString ArticleFields = QStringLiteral(
     "品名,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,日期时间,打折,利润,可退数量,销售类型,商品类别,尺码,颜色");
 // The by-sale view adds, after the columns of the header, the sale's mobile
 // tenders from 销售支付: their sum and their names.
-const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,移动支付,移动支付方式");
+// A return or exchange at the till names its original sale last.
+const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,移动支付,移动支付方式,原销售单号");
 
 QString saleSelectList(Db& db)
 {
@@ -40,7 +41,7 @@ QString saleSelectList(Db& db)
                                           "('现金','代金卷','储值支付','信用卡','签单')");
     const QString names = db.isPostgres() ? QStringLiteral("string_agg(distinct 方式,'+')") : QStringLiteral("group_concat(distinct 方式)");
     return QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,(select sum(金额)") + mobile
-           + QStringLiteral(") as 移动支付,(select ") + names + mobile + QStringLiteral(") as 移动支付方式");
+           + QStringLiteral(") as 移动支付,(select ") + names + mobile + QStringLiteral(") as 移动支付方式,原销售单号");
 }
 const QStringList NumberFields = {QStringLiteral("销售价"),   QStringLiteral("数量"),     QStringLiteral("金额合计"),
                                   QStringLiteral("打折"),     QStringLiteral("利润"),     QStringLiteral("可退数量"),

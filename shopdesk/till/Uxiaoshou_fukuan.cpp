@@ -9,6 +9,7 @@
 #include "Ushangpin_xuanze.h"
 #include "Ushoukuan.h"
 #include "Ushuliang.h"
+#include "Uxiaoshou_tuihuan.h"
 #include "articlesearch.h"
 #include "offlinetill.h"
 #include "tillwidgets.h"
@@ -154,7 +155,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     hl->addWidget(makeLabel(help, QStringLiteral("付款/结账:F5或小键盘-  会员:Insert/小键盘+/F10  导购员:F4  "
                                                  "单品折扣:F6或小键盘/  修改单价:F2  成批打折:F7  修改数量:F8或小键盘*")));
     hl->addWidget(makeLabel(help, QStringLiteral("上一行:↑  下一行:↓  清空:End  删除:Delete  "
-                                                 "添加商品:回车  返回货号:退格  打开钱箱:空格  交班:F9")));
+                                                 "添加商品:回车  返回货号:退格  打开钱箱:空格  交班:F9  退换货:F11")));
 
     // Layout: title and total on top; the entry column left of the ticket; help below.
     auto* lay = new QVBoxLayout(this);
@@ -180,6 +181,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     left->addWidget(Button3);
     ButtonJiaoban = makeButton(this, "ButtonJiaoban", QStringLiteral("交班F9"));
     left->addWidget(ButtonJiaoban);
+    ButtonTuihuan = makeButton(this, "ButtonTuihuan", QStringLiteral("退换货F11"));
+    left->addWidget(ButtonTuihuan);
     body->addLayout(left, 1);
     body->addWidget(DBGridEh1, 2);
     lay->addLayout(body, 1);
@@ -192,11 +195,25 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget* parent) : QDialog(parent)
     FChengpi_dazhe = new TFchengpi_dazhe(this);
     FHuiyuan = new TFhuiyuan(this);
     FShoukuan_tishi = new TFshoukuan_tishi(this);
+    FTuihuan = new TFxiaoshou_tuihuan(FShangpin_xuanze, this);
+    FTuihuan->afterPosting = [this](const ReturnResult& r, const Sale& s, const QVector<TicketLine>& lines) {
+        printReturn(r, s, lines);
+    };
+    FTuihuan->payDifference = [this](Money due) -> std::optional<Payment> {
+        FShoukuan_tishi->amountDue = due;
+        FShoukuan_tishi->cardNumber = QString();
+        FShoukuan_tishi->setWindowTitle(QStringLiteral("换货补差价：") + due.toString() + QStringLiteral("元"));
+        FShoukuan_tishi->Label1->setText(QStringLiteral("找 零 ：") + due.toString() + QStringLiteral("元"));
+        ui::execModal(FShoukuan_tishi);
+        if (!FShoukuan_tishi->confirmed) return std::nullopt;
+        return FShoukuan_tishi->payment();
+    };
 
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &TFxiaoshou_fukuan::DBGridEh2Choose);
     connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
     connect(ButtonJiaoban, &QPushButton::clicked, this, &TFxiaoshou_fukuan::ShiftClose);
+    connect(ButtonTuihuan, &QPushButton::clicked, this, &TFxiaoshou_fukuan::ReturnAgainstReceipt);
     connect(cb1, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb1Click);
     connect(cb2, &QCheckBox::clicked, this, &TFxiaoshou_fukuan::cb2Click);
     connect(N1, &QAction::triggered, this, &TFxiaoshou_fukuan::DeleteLine);
@@ -648,6 +665,41 @@ void TFxiaoshou_fukuan::ShiftClose()
     windows::open(QStringLiteral("TFjiaoban"), this);
 }
 
+// Returns and exchanges against a receipt: part of selling, under the till's
+// own right; the refund in cash needs its own.
+void TFxiaoshou_fukuan::ReturnAgainstReceipt()
+{
+    FTuihuan->warehouse = ComboBox2->currentText();
+    FTuihuan->guide = ComboBox1->currentText();
+    ui::execModal(FTuihuan);
+    Edit1->setFocus();
+}
+
+void TFxiaoshou_fukuan::printReturn(const ReturnResult& r, const Sale& s, const QVector<TicketLine>& lines)
+{
+    lastNumber_ = r.body;
+    if (!cb1->isChecked()) return;
+    try {
+        Money quantity;
+        DataTable table;
+        table.columns = QStringLiteral("商品编码,商品名称,尺码,颜色,商品类别,单价,销售价,数量,折扣率,金额合计").split(u',');
+        for (const TicketLine& l : lines) {
+            quantity += l.quantity;
+            table.rows.append({l.articleId, l.name, l.size, l.colour, l.category, QVariant::fromValue(l.listPrice),
+                               QVariant::fromValue(l.price), QVariant::fromValue(l.quantity), QVariant::fromValue(l.rate),
+                               QVariant::fromValue(l.amount)});
+        }
+        QMap<QString, QString> v = receiptVariables(DM->ADOConnection1(), s, r.body, quantity, QString(),
+                                                    QDateTime::currentDateTime());
+        QStringList refund;
+        for (const TenderRow& t : r.refund) refund << t.tender + u':' + (-t.amount).toString();
+        v[QStringLiteral("退款")] = refund.join(u' ');
+        receipt_.print(this, {v, table}, cb2->isChecked());
+    } catch (...) {
+        ui::showError(QStringLiteral("退货已保存，但小票打印失败：") + ui::errorText(std::current_exception()), this);
+    }
+}
+
 void TFxiaoshou_fukuan::finishSale(const Sale& s, const QString& number, Money quantity)
 {
     lastNumber_ = number;
@@ -726,6 +778,10 @@ bool TFxiaoshou_fukuan::handleKey(QWidget* w, QKeyEvent* k)
     }
     if (key == Qt::Key_F9) {
         ShiftClose();
+        return true;
+    }
+    if (key == Qt::Key_F11) {
+        ReturnAgainstReceipt();
         return true;
     }
     if (key == Qt::Key_Space) {

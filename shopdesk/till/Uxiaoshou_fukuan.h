@@ -33,6 +33,7 @@ class TFdazhe;
 class TFchengpi_dazhe;
 class TFhuiyuan;
 class TFshoukuan_tishi;
+class TFxiaoshou_tuihuan;
 
 class TFxiaoshou_fukuan : public QDialog {
     Q_OBJECT
@@ -55,6 +56,7 @@ public:
     QTableView* DBGridEh1;  // the ticket
     QPushButton* Button3;   // 付款/结账
     QPushButton* ButtonJiaoban;  // 交班F9
+    QPushButton* ButtonTuihuan;  // 退换货F11
     QMenu* PopupMenu1;
     QAction* N1;  // 删除
     QAction* N2;  // 单品折扣
@@ -67,6 +69,7 @@ public:
     TFchengpi_dazhe* FChengpi_dazhe;
     TFhuiyuan* FHuiyuan;
     TFshoukuan_tishi* FShoukuan_tishi;
+    TFxiaoshou_tuihuan* FTuihuan;
 
     // Handlers.
     void FormShow();
@@ -84,6 +87,7 @@ public:
     void ClearTicket();        // End
     void OpenDrawer();         // Space
     void ShiftClose();         // F9, 交班F9
+    void ReturnAgainstReceipt();  // F11, 退换货F11
     void cb1Click();
     void cb2Click();
 
@@ -112,6 +116,7 @@ private:
     // unit bar code), or in the ones chosen in the size and colour pick.
     void addArticle(const Article& a, const QString& size = {}, const QString& colour = {});
     void finishSale(const Sale& s, const QString& number, Money quantity);
+    void printReturn(const ReturnResult& r, const Sale& s, const QVector<TicketLine>& lines);
     void moveLine(int delta);
     void setColumnWidths();
     bool handleKey(QWidget* w, QKeyEvent* k);

@@ -1,5 +1,7 @@
 #include "sale.h"
 
+#include "returns.h"
+
 #include <algorithm>
 #include <dates.h>
 #include <docnumber.h>
@@ -170,9 +172,9 @@ namespace {
 
 const QString HeaderSql = QStringLiteral(
     "insert into 销售总表 (销售辅助单号,销售单号,操作员,日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,"
-    "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员,工作站) values (:销售辅助单号,:销售单号,:操作员,"
-    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
-    ":获取积分,:销售类型,:导购员,:工作站)");
+    "折后金额,签单人,交班完毕,会员卡号,获取积分,销售类型,导购员,工作站,原销售单号) values (:销售辅助单号,:销售单号,"
+    ":操作员,:日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:交班完毕,:会员卡号,"
+    ":获取积分,:销售类型,:导购员,:工作站,:原销售单号)");
 
 // The header statement; a sale with an id also writes 销售标识 and 临时单号.
 QString headerSql(const Sale& s)
@@ -185,7 +187,21 @@ QString headerSql(const Sale& s)
     return sql;
 }
 
-void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& time)
+// A return paying money back: its tender rows (negative) and the points it
+// takes back from the member.
+struct Refund {
+    QVector<TenderRow> rows;
+    Money points;
+    Money of(const QString& tender) const
+    {
+        Money sum;
+        for (const TenderRow& r : rows)
+            if (r.tender == tender) sum += r.amount;
+        return sum;
+    }
+};
+
+void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& time, const Refund* refund)
 {
     if (!s.saleId.isEmpty()) {
         q.bind(QStringLiteral("销售标识"), s.saleId);
@@ -198,11 +214,20 @@ void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& t
     q.bind(QStringLiteral("销售单号"), docnumber::prefix(docnumber::Kind::Retail) + body);
     q.bind(QStringLiteral("操作员"), s.operatorName);
     q.bind(QStringLiteral("日期时间"), time);
-    q.bind(QStringLiteral("账户支付"), split ? p.stored : Money());
-    q.bind(QStringLiteral("现金收入"), p.cashKept());
-    q.bind(QStringLiteral("代金卷"), split ? p.voucher : Money());
-    q.bind(QStringLiteral("信用卡收取"), split ? p.creditCard : Money());
-    if (p.way == WayOfPayment::SignedBill) {
+    if (s.originalSale.isEmpty()) q.bindNull(QStringLiteral("原销售单号"));
+    else q.bind(QStringLiteral("原销售单号"), s.originalSale);
+    if (refund) {
+        q.bind(QStringLiteral("账户支付"), refund->of(tenders::Stored));
+        q.bind(QStringLiteral("现金收入"), refund->of(tenders::Cash));
+        q.bind(QStringLiteral("代金卷"), refund->of(tenders::Voucher));
+        q.bind(QStringLiteral("信用卡收取"), refund->of(tenders::Card));
+    } else {
+        q.bind(QStringLiteral("账户支付"), split ? p.stored : Money());
+        q.bind(QStringLiteral("现金收入"), p.cashKept());
+        q.bind(QStringLiteral("代金卷"), split ? p.voucher : Money());
+        q.bind(QStringLiteral("信用卡收取"), split ? p.creditCard : Money());
+    }
+    if (!refund && p.way == WayOfPayment::SignedBill) {
         q.bind(QStringLiteral("收款方式"), QStringLiteral("签单"));
         q.bind(QStringLiteral("签单人"), p.signer);
     } else {
@@ -212,7 +237,7 @@ void bindHeader(Query& q, const Sale& s, const QString& body, const QDateTime& t
     q.bind(QStringLiteral("折后金额"), s.total());
     q.bind(QStringLiteral("交班完毕"), QStringLiteral("否"));
     q.bind(QStringLiteral("会员卡号"), s.memberCard);
-    q.bind(QStringLiteral("获取积分"), pointsEarned(s));
+    q.bind(QStringLiteral("获取积分"), refund ? -refund->points : pointsEarned(s));
     q.bind(QStringLiteral("销售类型"), QStringLiteral("零售"));
     q.bind(QStringLiteral("导购员"), s.guide);
     q.bind(QStringLiteral("工作站"), s.workstation);
@@ -273,7 +298,7 @@ void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, 
         bind("销售价", QVariant::fromValue(l.price));
         bind("销售单号", body);
         bind("数量", QVariant::fromValue(l.quantity));
-        bind("可退数量", QVariant::fromValue(l.quantity));
+        bind("可退数量", QVariant::fromValue(std::max(l.quantity, Money())));  // a returned line is not returned again
         bind("金额合计", QVariant::fromValue(l.amount));
         bind("操作员", s.operatorName);
         bind("日期时间", time);
@@ -284,7 +309,7 @@ void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, 
         bind("尺码", l.size);
         bind("颜色", l.colour);
         bind("商品编码", l.articleId);
-        bind("库房名称", s.warehouse);
+        bind("库房名称", l.warehouse.isEmpty() ? s.warehouse : l.warehouse);
     }
 }
 
@@ -292,15 +317,16 @@ void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, 
 // statement. On PostgreSQL the header goes in the statement of the first
 // hundred lines: these statements run while the sale holds its kind's
 // number, and each round trip less is a shorter wait for the other tills.
-void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time)
+void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QString& body, const QDateTime& time,
+                const Refund* refund = nullptr)
 {
     constexpr qsizetype LinesPerStatement = 100;
     const bool together = main.isPostgres() && !lines.isEmpty();
-    const QVector<TenderRow> tenders = s.payment.tenderRows();
+    const QVector<TenderRow> tenders = refund ? refund->rows : s.payment.tenderRows();
     if (!together) {
         Query q(main);
         q.setSql(headerSql(s));
-        bindHeader(q, s, body, time);
+        bindHeader(q, s, body, time, refund);
         q.exec();
         if (!tenders.isEmpty()) {
             Query t(main);
@@ -316,7 +342,7 @@ void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const
             QString with = QStringLiteral("with 总表 as (") + headerSql(s) + QStringLiteral(")");
             if (!tenders.isEmpty()) with += QStringLiteral(", 支付 as (") + tenderSql(tenders.size()) + QStringLiteral(")");
             q.setSql(with + u' ' + detailSql(n));
-            bindHeader(q, s, body, time);
+            bindHeader(q, s, body, time, refund);
             bindTenders(q, tenders, body);
         } else {
             q.setSql(detailSql(n));
@@ -350,6 +376,65 @@ void updateMember(Db& main, const Sale& s)
                       + QStringLiteral("，不能使用储值消费"));
 }
 
+// The stock the lines take (returned lines: give back), each line from its
+// own warehouse where it names one.
+stock::PostingBatch postingsOf(const QVector<TicketLine>& lines, const Sale& s)
+{
+    stock::PostingBatch postings(stock::Kind::RetailSale);
+    for (const TicketLine& l : lines) {
+        const QString warehouse = l.warehouse.isEmpty() ? s.warehouse : l.warehouse;
+        postings.addSize(l.articleId, l.size, l.colour, warehouse, l.quantity);
+        postings.addWarehouse({l.articleId, l.name, QString()}, warehouse, l.quantity);
+        postings.addArticleTotal(l.articleId, l.quantity);
+    }
+    return postings;
+}
+
+// 可退数量 of every original line down by what this ticket returns of it,
+// guarded so that two tills returning the same line cannot both succeed.
+void takeReturnable(Db& main, const QVector<TicketLine>& lines, const QString& originalBody)
+{
+    for (const TicketLine& l : lines) {
+        if (l.returnOf == 0) continue;
+        Query q(main);
+        q.setSql(QStringLiteral("update 销售明细表 set 可退数量=round(可退数量-:数量,4) where 编号=:编号 "
+                                "and 销售单号=:销售单号 and 可退数量>=:数量"));
+        q.bind(QStringLiteral("数量"), -l.quantity);
+        q.bind(QStringLiteral("编号"), l.returnOf);
+        q.bind(QStringLiteral("销售单号"), originalBody);
+        if (q.exec() != 1)
+            throw DbError(QStringLiteral("%1 %2%3 的可退数量不足（可能刚在其他收银台退过），本次退货未保存")
+                              .arg(l.name, l.size, l.colour));
+    }
+}
+
+// Stored value back to the member and points taken back, never below zero:
+// by the member's card, guarded on the points read in the same transaction.
+// Returns the points the member no longer had.
+Money refundMember(Db& main, const QString& card, Money stored, Money points, Money& taken)
+{
+    Query r(main);
+    r.setSql(QStringLiteral("select coalesce(积分,0) as 积分 from 零售会员 where 手工编码=:手工编码")
+             + (main.isPostgres() ? QStringLiteral(" for update") : QString()));
+    r.bind(QStringLiteral("手工编码"), card);
+    r.open();
+    if (r.eof()) {
+        // A member removed since: nothing to take back, but stored value has nowhere to go.
+        if (!stored.isZero()) throw DbError(QStringLiteral("会员卡号%1已不存在，不能退回储值").arg(card));
+        taken = Money();
+        return points;
+    }
+    taken = std::min(points, std::max(r.money(QStringLiteral("积分")), Money()));
+    Query q(main);
+    q.setSql(QStringLiteral("update 零售会员 set 帐户余额=round(coalesce(帐户余额,0)+:储值,4),"
+                            "积分=round(coalesce(积分,0)-:积分,4) where 手工编码=:手工编码 and coalesce(积分,0)>=:积分"));
+    q.bind(QStringLiteral("储值"), stored);
+    q.bind(QStringLiteral("积分"), taken);
+    q.bind(QStringLiteral("手工编码"), card);
+    if (q.exec() != 1) throw DbError(QStringLiteral("会员卡号%1的积分刚有变动，请重新退货").arg(card));
+    return points - taken;
+}
+
 }  // namespace
 
 namespace {
@@ -375,7 +460,7 @@ QStringList belowZero(Db& main, const QVector<TicketLine>& lines, const QString&
 QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time)
 {
     const QDateTime t = time.addMSecs(-time.time().msec());  // whole seconds, the same on every row
-    const stock::PostingBatch postings = salePostings(lines, s.warehouse);
+    const stock::PostingBatch postings = postingsOf(lines, s);
     QString posted;
     const bool refuseBelowZero = stock::belowZeroSetting() == stock::BelowZero::Refuse;
     stock::runDocument(main, [&] {
@@ -390,6 +475,62 @@ QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, cons
         });
     });
     return posted;
+}
+
+ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time)
+{
+    const QString prefix = docnumber::prefix(docnumber::Kind::Retail);
+    if (!s.originalSale.startsWith(prefix)) throw DbError(QStringLiteral("退货没有原销售单号"));
+    const QString originalBody = s.originalSale.mid(prefix.size());
+    const QDateTime t = time.addMSecs(-time.time().msec());
+    Money net;
+    for (const TicketLine& l : lines) net += l.amount;
+    Sale sale = s;
+    sale.payment.due = net;  // what the customer pays (> 0) or gets back (< 0)
+    const stock::PostingBatch postings = postingsOf(lines, sale);
+    ReturnResult out;
+    stock::runDocument(main, [&] {
+        out = {};
+        postings.apply(main);
+        takeReturnable(main, lines, originalBody);
+        if (net >= Money()) {  // an exchange the customer pays for, as a sale
+            if (!sale.memberCard.isEmpty()) updateMember(main, sale);
+            docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
+                insertSale(main, lines, sale, body, t);
+                out.body = body;
+            });
+            return;
+        }
+        const DataTable original = selectAll(main, QStringLiteral("select 折后金额,获取积分,会员卡号 from 销售总表 where 销售单号=:销售单号"),
+                                             {{QStringLiteral("销售单号"), s.originalSale}});
+        if (original.size() != 1) throw DbError(QStringLiteral("没有找到销售单号：") + s.originalSale);
+        const DataTable paid = selectAll(main, QStringLiteral("select 方式,金额 from 销售支付 where 销售单号=:销售单号 and 金额>0 order by id"),
+                                         {{QStringLiteral("销售单号"), s.originalSale}});
+        QVector<TenderRow> tenderRows;
+        for (int r = 0; r < paid.size(); ++r)
+            tenderRows.append({paid.value(r, QStringLiteral("方式")).toString(),
+                               Money::fromVariant(paid.value(r, QStringLiteral("金额"))), {}});
+        Refund refund;
+        refund.rows = refundRows(tenderRows, -net, s.cashRefund);
+        out.refund = refund.rows;
+        const QString card = original.value(0, QStringLiteral("会员卡号")).toString();
+        const Money total = Money::fromVariant(original.value(0, QStringLiteral("折后金额")));
+        if (!card.isEmpty()) {
+            // The points the returned part earned, of those the sale credited.
+            Money earned = Money::fromVariant(original.value(0, QStringLiteral("获取积分")));
+            if (!s.fractionalPoints) earned = Money::fromRaw(earned.truncated() * Money::Scale);
+            Money points = total > Money() ? std::min(earned, earned * -net / total) : Money();
+            if (!s.fractionalPoints) points = Money::fromRaw(points.truncated() * Money::Scale);
+            out.storedBack = -refund.of(tenders::Stored);
+            out.pointsShort = refundMember(main, card, out.storedBack, points, out.pointsBack);
+            refund.points = out.pointsBack;
+        }
+        docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
+            insertSale(main, lines, sale, body, t, &refund);
+            out.body = body;
+        });
+    });
+    return out;
 }
 
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,
@@ -418,6 +559,7 @@ QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& 
     v[QStringLiteral("收款方式")] = p.way == WayOfPayment::Mobile && !p.mobile.isEmpty() ? p.mobile.first().tender : QString();
     v[QStringLiteral("时间")] = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     v[QStringLiteral("小票编号")] = body;
+    v[QStringLiteral("原销售单号")] = s.originalSale;
     v[QStringLiteral("合计数量")] = quantity.toString();
     v[QStringLiteral("会员卡号")] = s.memberCard;
     v[QStringLiteral("会员姓名")] = QStringLiteral("[") + memberName + QStringLiteral("]");

@@ -99,6 +99,10 @@ struct Sale {
     // (临时单号). Both empty in the standalone mode.
     QString saleId;
     QString provisionalNumber;
+    // A return or exchange: the LS number of the original sale, and whether
+    // the refund goes out in cash rather than by the original tenders.
+    QString originalSale;
+    bool cashRefund = false;
     Money total() const { return payment.due; }
 };
 
@@ -117,6 +121,24 @@ QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, cons
 // The units the lines would take below zero in the warehouse (the below-zero
 // setting "提示" asks before the sale), as messages naming unit and stock.
 QStringList belowZero(Db& main, const QVector<TicketLine>& lines, const QString& warehouse);
+// What a return or exchange posted: its number body, the refund by tender
+// (negative amounts; none when the customer paid a difference), and the
+// member's points taken back and those the member no longer had.
+struct ReturnResult {
+    QString body;
+    QVector<TenderRow> refund;
+    Money storedBack, pointsBack, pointsShort;
+};
+
+// Posts a return or exchange against s.originalSale in one transaction: the
+// lines (returned ones negative, naming their original line by returnOf) as
+// postSale does, every original line's 可退数量 down by a guarded update (a
+// line another till returned meanwhile refuses the whole return), and, when
+// the ticket pays money back, the refund by the original sale's tenders in
+// proportion (or in cash), stored value back to the member and the points
+// the returned part earned taken back, never below zero. When the customer
+// pays a difference, s.payment takes it as in a sale.
+ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
 
 // The receipt's variables for a sale just posted.
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,

@@ -40,7 +40,8 @@ QVector<TenderSum> tenderSums(Db& main, const QString& sql, const QVariantMap& p
     QVector<TenderSum> out;
     const DataTable t = selectAll(main, sql, params);
     for (int r = 0; r < t.size(); ++r)
-        out.append({t.value(r, QStringLiteral("方式")).toString(), t.value(r, QStringLiteral("笔数")).toLongLong(),
+        // 笔数 comes back as a decimal from 交班明细 on PostgreSQL.
+        out.append({t.value(r, QStringLiteral("方式")).toString(), Money::fromVariant(t.value(r, QStringLiteral("笔数"))).truncated(),
                     Money::fromVariant(t.value(r, QStringLiteral("金额")))});
     return out;
 }
@@ -75,11 +76,15 @@ Figures sum(Db& main, const Scope& s)
             f.returnAmount += Money::fromVariant(t.value(r, QStringLiteral("退货金额")));
         }
     }
-    f.retail = tenderSums(main,
+    const auto retailTenders = [&](const QString& which) {
+        return tenderSums(main,
                           QStringLiteral("select 销售支付.方式 as 方式,count(*) as 笔数,sum(销售支付.金额) as 金额 from 销售总表 "
                                          "join 销售支付 on 销售支付.销售单号=销售总表.销售单号 where 销售总表.销售类型<>'批发' and ")
-                              + s.sales + QStringLiteral(" group by 销售支付.方式 order by 销售支付.方式"),
+                              + which + s.sales + QStringLiteral(" group by 销售支付.方式 order by 销售支付.方式"),
                           s.params);
+    };
+    f.retail = retailTenders({});
+    f.refunds = retailTenders(QStringLiteral("销售支付.金额<0 and "));
     f.topUps = tenderSums(main,
                           QStringLiteral("select coalesce(付款方式,'现金') as 方式,count(*) as 笔数,sum(充值金额) as 金额 "
                                          "from 充值记录 where ")
@@ -147,6 +152,7 @@ void writeRecord(Db& main, const Figures& f)
     };
     lines(QStringLiteral("零售"), f.retail);
     lines(QStringLiteral("充值"), f.topUps);
+    lines(QStringLiteral("退款"), f.refunds);
 }
 
 QString newNumber(const QDateTime& at)
@@ -272,6 +278,7 @@ Figures closedShift(Db& main, const QString& number)
     const QString lines = QStringLiteral("select 方式,笔数,金额 from 交班明细 where 交班编号=:交班编号 and 项目=:项目 order by 方式");
     f.retail = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("零售")}});
     f.topUps = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("充值")}});
+    f.refunds = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("退款")}});
     return f;
 }
 
@@ -352,6 +359,7 @@ DataTable reportLines(const Figures& f)
     t.columns = {QStringLiteral("项目"), QStringLiteral("方式"), QStringLiteral("笔数"), QStringLiteral("金额")};
     for (const TenderSum& x : f.retail) t.rows.append({QStringLiteral("零售"), x.tender, QString::number(x.count), x.amount.toString()});
     for (const TenderSum& x : f.topUps) t.rows.append({QStringLiteral("充值"), x.tender, QString::number(x.count), x.amount.toString()});
+    for (const TenderSum& x : f.refunds) t.rows.append({QStringLiteral("退款"), x.tender, QString::number(x.count), x.amount.toString()});
     return t;
 }
 

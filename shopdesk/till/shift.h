@@ -45,6 +45,7 @@ struct Figures {
     Money retailAmount, returnAmount, wholesaleAmount, wholesaleCash, topUpAmount;
     QVector<TenderSum> retail;  // by tender, returns included (negative rows)
     QVector<TenderSum> topUps;  // by tender
+    QVector<TenderSum> refunds; // by tender, the refunds of returns alone (negative)
     Money floatAmount, paidIn, paidOut;
     std::optional<Money> counted;
 

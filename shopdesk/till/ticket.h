@@ -25,6 +25,10 @@ struct TicketLine {
     Money quantity;        // 数量
     Money rate;            // 折扣率, percent of the list price
     Money amount;          // 金额合计
+    // A return: the original sale's line (销售明细表.编号) this one takes
+    // back, and the warehouse the piece goes back to (empty: the sale's).
+    qint64 returnOf = 0;
+    QString warehouse;
 
     void setQuantity(Money q);  // 数量 := q; 金额合计 := 销售价 × 数量
     void setPrice(Money p);     // 销售价 := p; 金额合计 := 数量 × 销售价
