@@ -574,7 +574,9 @@ void TFxiaoshou_fukuan::Button3Click()
             return;
         }
         if (stock::belowZeroSetting() == stock::BelowZero::Warn) {
-            const QStringList below = belowZero(main, lines, ComboBox2->currentText());
+            const QString warehouse = ComboBox2->currentText();
+            const QStringList below =
+                offline::tillRead(this, [&](Db& db) { return belowZero(db, lines, warehouse); });
             if (!below.isEmpty()
                 && !ui::confirm(QStringLiteral("以下商品库存不足：\n") + below.join(u'\n') + QStringLiteral("\n仍然销售吗？"),
                                 QStringLiteral("库存不足"), this))
