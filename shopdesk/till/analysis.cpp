@@ -328,23 +328,35 @@ Report margin(Db& main, View v, const Filter& f)
     const QString sums = QStringLiteral("sum(x.数量) as 数量,sum(x.销售额) as 销售额,sum(%1) as 成本").arg(Cost);
     QVariantMap p;
     const QString from = perArticle(lineConditions(f, f.from, f.to, p));
+    // The totals of all groups come with the groups shown, as window sums
+    // over the grouped rows (taken before the limit): the lines are read and
+    // added up once.
+    const QString totals = QStringLiteral(",sum(sum(x.数量)) over () as 总数量,sum(sum(x.销售额)) over () as 总销售额,"
+                                          "sum(sum(%1)) over () as 总成本,sum(sum(x.补)) over () as 补")
+                               .arg(Cost);
     Query q(main);
     openSql(q,
-            QStringLiteral("select %1 as 分组,%2%3 group by %1 order by sum(x.销售额)-sum(%4) desc,%1 limit %5")
+            QStringLiteral("select %1 as 分组,%2%6%3 group by %1 order by sum(x.销售额)-sum(%4) desc,%1 limit %5")
                 .arg(key, sums, from, Cost)
-                .arg(RowLimit),
+                .arg(RowLimit)
+                .arg(totals),
             p);
+    Money totalQuantity, totalSales, totalCost;
+    qint64 fallbacks = 0;
+    if (!q.eof()) {
+        totalQuantity = q.money(QStringLiteral("总数量"));
+        totalSales = q.money(QStringLiteral("总销售额"));
+        totalCost = q.money(QStringLiteral("总成本"));
+        fallbacks = q.integer(QStringLiteral("补"));
+    }
     for (; !q.eof(); q.next()) {
         const Money sales = q.money(QStringLiteral("销售额")), cost = q.money(QStringLiteral("成本"));
         r.rows.append({q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
                        V(percent(sales - cost, sales))});
     }
-    Query t(main);
-    openSql(t, QStringLiteral("select %1,sum(x.补) as 补%2").arg(sums, from), p);
-    const Money sales = t.money(QStringLiteral("销售额")), cost = t.money(QStringLiteral("成本"));
-    r.totals = {QStringLiteral("合计"), V(t.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
-                V(percent(sales - cost, sales))};
-    r.note = fallbackNote(t.integer(QStringLiteral("补")));
+    r.totals = {QStringLiteral("合计"), V(totalQuantity), V(totalSales), V(totalCost), V(totalSales - totalCost),
+                V(percent(totalSales - totalCost, totalSales))};
+    r.note = fallbackNote(fallbacks);
     r.valueColumns = {4};
     if (f.compare != Compare::None) {
         const auto [cf, ct] = comparisonPeriod(f);

@@ -111,7 +111,6 @@ private slots:
         post(db, 1, cash(Money(50)), {"收银2", "admin"});
         members::TopUp t;
         t.id = shop.scalar("select id from 零售会员 where 手工编码='9001'").toLongLong();
-        t.before = Money(50);
         t.amount = Money(200);
         t.at = QDateTime::currentDateTime();
         t.workstation = Till1.workstation;

@@ -209,7 +209,6 @@ private slots:
         members::TopUp t;
         t.id = shop.scalar("select id from 零售会员 where 手工编码='8001'").toLongLong();
         t.amount = Money(100);
-        t.before = Money(50);
         t.at = QDateTime::currentDateTime();
         t.tender = "微信";
         t.workstation = "收银1";
