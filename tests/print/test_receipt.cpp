@@ -254,6 +254,7 @@ private slots:
         QFETCH(QString, paper);
         QFETCH(int, bytesPerRow);
         const QString device = home_.filePath("lp0");
+        QFile::remove(device);  // a regular file is appended to: start each paper width afresh
         settings::write(settings::ReceiptPrinterKind, "ESC/POS");
         settings::write(settings::ReceiptPrinter, device);
         settings::write(settings::ReceiptPaperWidth, paper);
@@ -263,16 +264,21 @@ private slots:
         QFile f(device);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray job = f.readAll();
-        // The device is written once per copy; the last copy is what the file holds.
+        // The device is written once per copy; a file holds the copies one after the other.
         QVERIFY(job.startsWith(QByteArray("\x1B\x40\x1D\x76\x30\x00", 6)));
         QCOMPARE(int(uchar(job[6])), bytesPerRow);
         QVERIFY(job.endsWith(QByteArray("\x1D\x56\x42\x00", 4)));
         int rows = 0;
-        for (int at = 2; job.mid(at, 4) == QByteArray("\x1D\x76\x30\x00", 4);) {
+        int at = 2;
+        while (job.mid(at, 4) == QByteArray("\x1D\x76\x30\x00", 4)) {
             const int h = uchar(job[at + 6]) | uchar(job[at + 7]) << 8;
             rows += h;
             at += 8 + h * bytesPerRow;
         }
+        // The first copy ends with its cut, and the second is the same job again.
+        QCOMPARE(job.mid(at, 4), QByteArray("\x1D\x56\x42\x00", 4));
+        QCOMPARE(job.size(), 2 * (at + 4));
+        QCOMPARE(job.mid(at + 4), job.left(at + 4));
         // Everything printed lies within the page, blank paper at its end is not fed.
         const int pageRows = qRound(356.0 * bytesPerRow * 8 / 164);
         QVERIFY2(rows > pageRows / 3 && rows < pageRows, qPrintable(QString::number(rows)));
