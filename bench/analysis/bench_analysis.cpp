@@ -18,6 +18,7 @@
 // each statement and the engine's plan of it.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <analysis.h>
@@ -25,6 +26,8 @@
 #include <rawquery.h>
 #include <schema.h>
 #include <shopgen.h>
+#include <ctime>
+#include <unistd.h>
 
 using namespace sd;
 using namespace sd::till;
@@ -87,6 +90,27 @@ void explain(Db& db, const analysis::Statement& st)
     }
 }
 
+// Processor time in ms of this thread and, with `serverPid`, of that server
+// process (PostgreSQL; its parallel workers not counted). On a machine shared
+// with other work a view's processor time is close to what it takes on an
+// idle one, where the wall clock also counts the waits for a processor.
+double processorMs(qint64 serverPid)
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    double ms = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    if (serverPid > 0) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(serverPid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // utime and stime: fields 14 and 15, counted after the command name's ")".
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (f.size() > 12) ms += (f[11].toLongLong() + f[12].toLongLong()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+        }
+    }
+    return ms;
+}
+
 QString positional(QString sql, bool pg)
 {
     if (!pg) return sql;
@@ -144,6 +168,9 @@ void run(const QString& engine, const Config& c)
         if (!c.keep.isEmpty()) bench::say(QStringLiteral("  kept: %1").arg(pg ? pgParams.database : db.fileName()));
     }
 
+    // shopdesk runs a view's statements with jit off (analysis::run); the raw
+    // connections, opened from here on, do the same.
+    if (pg) qputenv("PGOPTIONS", "-c jit=off");
     analysis::Filter f;
     f.to = QDate::currentDate();
     f.from = f.to.addDays(1 - c.days);
@@ -162,25 +189,29 @@ void run(const QString& engine, const Config& c)
         if (c.explain) {
             for (const auto& st : statements) explain(db, st);
         }
-        bench::Stats ours, raw;
+        bench::Stats ours, raw, processor;
+        const qint64 server = pg ? bench::serverPid(db) : 0;
         std::vector<std::unique_ptr<bench::RawQuery>> queries;
         for (const auto& st : statements) {
             if (pg) queries.push_back(std::make_unique<bench::RawPgQuery>(pgParams, positional(st.sql, true)));
             else queries.push_back(std::make_unique<bench::RawSqliteQuery>(db.fileName(), st.sql));
         }
         for (int i = 0; i < 5; ++i) {
+            const double before = processorMs(server);
             ours.add(bench::timed([&] { r = analysis::run(db, k.view, f); }));
+            processor.add(processorMs(server) - before);
             raw.add(bench::timed([&] {
                 for (size_t q = 0; q < queries.size(); ++q) queries[q]->run(statements[int(q)].params);
             }));
         }
-        bench::say(QStringLiteral("  %1%2: %3 rows, shopdesk %4 | raw %5 (%6 statements)%7")
+        bench::say(QStringLiteral("  %1%2: %3 rows, shopdesk %4, processor median %8 ms | raw %5 (%6 statements)%7")
                        .arg(analysis::caption(k.view),
                             k.compare == analysis::Compare::None ? QString() : QStringLiteral("（对比上一期间）"))
                        .arg(r.rows.size())
                        .arg(ours.text(), raw.text())
                        .arg(statements.size())
-                       .arg(ours.median() > 300 ? QStringLiteral("  OVER 300 ms") : QString()));
+                       .arg(ours.median() > 300 ? QStringLiteral("  OVER 300 ms") : QString())
+                       .arg(processor.median(), 0, 'f', 1));
     }
     db.close();
 }
