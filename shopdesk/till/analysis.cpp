@@ -79,25 +79,27 @@ Money percent(Money part, Money whole)
     return (part * Money(100) / whole).rounded(2);
 }
 
-// The sale lines of `where` added up per article (and with `units` per size
-// and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
+// The sale lines of `where` for adding up per article (and with `units` per
+// size and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
 // 数量, 销售额, 有成本 (the recorded costs), 无成本 (pieces without a recorded
-// cost) and 补 (lines without one). Lines from before the cost upgrade have
-// no article: they are added up by name and take the first article of that
-// name, in a branch of their own, so that the lines that have one are read
-// by the index alone (销售明细表_成本 holds no name: their 名 is empty, see
-// articleName). An article can have rows from both branches.
+// cost) and 补 (lines without one). A reader adds u up by its keys: the lines
+// that have an article come one row each, read by the index 销售明细表_成本
+// alone (it holds no name: their 名 is empty, see articleName), so that the
+// period's lines are grouped once. Lines from before the cost upgrade have no
+// article: they are added up by name and take the first article of that
+// name, in a branch of their own.
 QString perArticleLines(const QString& where, bool units)
 {
-    const QString sums = QStringLiteral("sum(d.数量) as 数量,sum(d.金额合计) as 销售额,sum(coalesce(d.成本价,0)*d.数量) as 有成本,"
-                                        "sum(case when d.成本价 is null then d.数量 else 0 end) as 无成本,"
-                                        "sum(case when d.成本价 is null then 1 else 0 end) as 补");
     const QString unitKeys = units ? QStringLiteral(",coalesce(d.尺码,'') as 尺码,coalesce(d.颜色,'') as 颜色") : QString();
     const QString unitGroup = units ? QStringLiteral(",coalesce(d.尺码,''),coalesce(d.颜色,'')") : QString();
-    return QStringLiteral("(select d.商品编码 as 编码,cast(null as text) as 名%1,%3 from 销售明细表 d where %4 and d.商品编码 is not null "
-                          "group by d.商品编码%2 union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),"
-                          "d.品名%1,%3 from 销售明细表 d where %4 and d.商品编码 is null group by d.品名%2) u")
-        .arg(unitKeys, unitGroup, sums, where);
+    return QStringLiteral("(select d.商品编码 as 编码,cast(null as text) as 名%1,d.数量 as 数量,d.金额合计 as 销售额,"
+                          "coalesce(d.成本价,0)*d.数量 as 有成本,case when d.成本价 is null then d.数量 else 0 end as 无成本,"
+                          "case when d.成本价 is null then 1 else 0 end as 补 from 销售明细表 d where %3 and d.商品编码 is not null "
+                          "union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),d.品名%1,sum(d.数量),"
+                          "sum(d.金额合计),sum(coalesce(d.成本价,0)*d.数量),sum(case when d.成本价 is null then d.数量 else 0 end),"
+                          "sum(case when d.成本价 is null then 1 else 0 end) from 销售明细表 d where %3 and d.商品编码 is null "
+                          "group by d.品名%2) u")
+        .arg(unitKeys, unitGroup, where);
 }
 
 // The name of the article `id` in a label over 商品列表 a: its own, else
