@@ -102,7 +102,11 @@ QVector<Table> mainTables()
               {L({"填表日期", "单据类型"}), L({"单据类型", "货单辅助编号"})},
               // A supplier's documents for its statement.
               {{QStringLiteral("出库入库总表_供货商"), L({"供货商编号", "填表日期"}), false, BackOfficeUpgradeVersion}}});
-    t.append({QStringLiteral("出库入库明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
+    t.append({QStringLiteral("出库入库明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})},
+              // Per article and warehouse, holding what the owner's reports
+              // read of the receipts (sell-through, stock age).
+              {{QStringLiteral("出库入库明细表_商品"), L({"商品编码", "库房名称", "单据类型", "填表日期", "数量"}), false,
+                AnalysisUpgradeVersion}}});
     t.append({QStringLiteral("批发明细表"), docDetail, {}, {L({"单据编号"}), L({"填表日期"})}});
     t.append({QStringLiteral("销售总表"),
               {T("销售单号"), T("销售辅助单号"), T("销售类型"), D("日期时间"), T("操作员"), T("导购员"),

@@ -74,6 +74,7 @@ inline const QString StockLedgerUpgradeVersion = QStringLiteral("201209170006");
 inline const QString ReturnUpgradeVersion = QStringLiteral("201209170007");
 inline const QString CostUpgradeVersion = QStringLiteral("201209170008");
 inline const QString OfflineUpgradeVersion = QStringLiteral("201209170009");
+inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

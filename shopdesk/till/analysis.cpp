@@ -79,35 +79,44 @@ Money percent(Money part, Money whole)
     return (part * Money(100) / whole).rounded(2);
 }
 
-// The sale lines of `where` added up per article (and with `units` per size
-// and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
+// The sale lines of `where` for adding up per article (and with `units` per
+// size and colour), as a derived table u: 编码 (the article), 名, [尺码, 颜色,]
 // 数量, 销售额, 有成本 (the recorded costs), 无成本 (pieces without a recorded
-// cost) and 补 (lines without one). Lines from before the cost upgrade have
-// no article: they are added up by name and take the first article of that
-// name, in a branch of their own, so that the lines that have one are read
-// by the index alone.
+// cost) and 补 (lines without one). A reader adds u up by its keys: the lines
+// that have an article come one row each, read by the index 销售明细表_成本
+// alone (it holds no name: their 名 is empty, see articleName), so that the
+// period's lines are grouped once. Lines from before the cost upgrade have no
+// article: they are added up by name and take the first article of that
+// name, in a branch of their own.
 QString perArticleLines(const QString& where, bool units)
 {
-    const QString sums = QStringLiteral("sum(d.数量) as 数量,sum(d.金额合计) as 销售额,sum(coalesce(d.成本价,0)*d.数量) as 有成本,"
-                                        "sum(case when d.成本价 is null then d.数量 else 0 end) as 无成本,"
-                                        "sum(case when d.成本价 is null then 1 else 0 end) as 补");
     const QString unitKeys = units ? QStringLiteral(",coalesce(d.尺码,'') as 尺码,coalesce(d.颜色,'') as 颜色") : QString();
     const QString unitGroup = units ? QStringLiteral(",coalesce(d.尺码,''),coalesce(d.颜色,'')") : QString();
-    return QStringLiteral("(select d.商品编码 as 编码,max(d.品名) as 名%1,%3 from 销售明细表 d where %4 and d.商品编码 is not null "
-                          "group by d.商品编码%2 union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),"
-                          "d.品名%1,%3 from 销售明细表 d where %4 and d.商品编码 is null group by d.品名%2) u")
-        .arg(unitKeys, unitGroup, sums, where);
+    return QStringLiteral("(select d.商品编码 as 编码,cast(null as text) as 名%1,d.数量 as 数量,d.金额合计 as 销售额,"
+                          "coalesce(d.成本价,0)*d.数量 as 有成本,case when d.成本价 is null then d.数量 else 0 end as 无成本,"
+                          "case when d.成本价 is null then 1 else 0 end as 补 from 销售明细表 d where %3 and d.商品编码 is not null "
+                          "union all select (select min(y.id) from 商品列表 y where y.商品名称=d.品名),d.品名%1,sum(d.数量),"
+                          "sum(d.金额合计),sum(coalesce(d.成本价,0)*d.数量),sum(case when d.成本价 is null then d.数量 else 0 end),"
+                          "sum(case when d.成本价 is null then 1 else 0 end) from 销售明细表 d where %3 and d.商品编码 is null "
+                          "group by d.品名%2) u")
+        .arg(unitKeys, unitGroup, where);
 }
 
-// The sale lines of `where` added up per article (x), with the article (a).
-// A line without a recorded cost costs its article's 预设进价 (see Cost).
-QString perArticle(const QString& where)
+// The name of the article `id` in a label over 商品列表 a: its own, else
+// `name` (that of lines without an article), else the name its sale lines
+// of the period carry (an article deleted since). Meant for the few groups
+// shown, after the limit: the last look-up reads the period's lines.
+QString articleName(const QString& id, const QString& name)
 {
-    return QStringLiteral(" from (select u.编码,max(u.名) as 名,sum(u.数量) as 数量,sum(u.销售额) as 销售额,sum(u.有成本) as 有成本,"
-                          "sum(u.无成本) as 无成本,sum(u.补) as 补 from %1 group by u.编码) x left join 商品列表 a on a.id=x.编码")
-        .arg(perArticleLines(where, false));
+    return QStringLiteral("coalesce(a.商品名称,%2,(select max(z.品名) from 销售明细表 z where z.商品编码=%1 "
+                          "and z.日期时间>=:从 and z.日期时间<:到))")
+        .arg(id, name);
 }
-const QString Cost = QStringLiteral("x.有成本+x.无成本*coalesce(a.预设进价,0)");
+
+// The cost of the lines of a row of u: a line without a recorded cost costs
+// its article's 预设进价, looked up for such rows only.
+const QString Cost = QStringLiteral("u.有成本+case when u.无成本=0 then 0 else u.无成本*coalesce((select c.预设进价 from 商品列表 c "
+                                    "where c.id=u.编码),0) end");
 
 QString fallbackNote(qint64 n)
 {
@@ -308,7 +317,10 @@ Report margin(Db& main, View v, const Filter& f)
 {
     Report r;
     r.title = caption(v);
-    QString key, heading;
+    // The group of a row of u (joined to its article a where the group is
+    // the article's), and the label of a group y shown. Articles are grouped
+    // by their id and named after the limit, for the groups shown only.
+    QString key, label, heading, named, joined = QStringLiteral(" left join 商品列表 a on a.id=u.编码");
     switch (v) {
     case View::MarginCategory:
         key = QStringLiteral("coalesce(a.商品类别,'')");
@@ -319,27 +331,36 @@ Report margin(Db& main, View v, const Filter& f)
         heading = QStringLiteral("品牌");
         break;
     default:
-        key = QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
+        key = QStringLiteral("u.编码");
+        label = QStringLiteral("coalesce(a.货号,'')||' '||") + articleName(QStringLiteral("y.键"), QStringLiteral("y.名"));
+        named = QStringLiteral(" left join 商品列表 a on a.id=y.键");
+        joined.clear();
         heading = QStringLiteral("商品");
         break;
     }
+    if (label.isEmpty()) label = QStringLiteral("y.键");
     r.headings = {heading, QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("成本"), QStringLiteral("毛利"),
                   QStringLiteral("毛利率%")};
-    const QString sums = QStringLiteral("sum(x.数量) as 数量,sum(x.销售额) as 销售额,sum(%1) as 成本").arg(Cost);
+    // The period's lines per article (u) grouped once more by `key`.
+    const auto grouped = [&](const QDate& from, const QDate& to, QVariantMap& p, const QString& more) {
+        return QStringLiteral("select %1 as 键,max(u.名) as 名,sum(u.数量) as 数量,sum(u.销售额) as 销售额,sum(%2) as 成本%3 "
+                              "from %4%5 group by %1")
+            .arg(key, Cost, more, perArticleLines(lineConditions(f, from, to, p), false), joined);
+    };
     QVariantMap p;
-    const QString from = perArticle(lineConditions(f, f.from, f.to, p));
     // The totals of all groups come with the groups shown, as window sums
     // over the grouped rows (taken before the limit): the lines are read and
     // added up once.
-    const QString totals = QStringLiteral(",sum(sum(x.数量)) over () as 总数量,sum(sum(x.销售额)) over () as 总销售额,"
-                                          "sum(sum(%1)) over () as 总成本,sum(sum(x.补)) over () as 补")
+    const QString totals = QStringLiteral(",sum(sum(u.数量)) over () as 总数量,sum(sum(u.销售额)) over () as 总销售额,"
+                                          "sum(sum(%1)) over () as 总成本,sum(sum(u.补)) over () as 总补")
                                .arg(Cost);
     Query q(main);
     openSql(q,
-            QStringLiteral("select %1 as 分组,%2%6%3 group by %1 order by sum(x.销售额)-sum(%4) desc,%1 limit %5")
-                .arg(key, sums, from, Cost)
+            QStringLiteral("select %1 as 分组,y.键,y.数量,y.销售额,y.成本,y.总数量,y.总销售额,y.总成本,y.总补 from (%2 "
+                           "order by sum(u.销售额)-sum(%3) desc,%4 limit %5) y%6 order by y.销售额-y.成本 desc,分组")
+                .arg(label, grouped(f.from, f.to, p, totals), Cost, key)
                 .arg(RowLimit)
-                .arg(totals),
+                .arg(named),
             p);
     Money totalQuantity, totalSales, totalCost;
     qint64 fallbacks = 0;
@@ -347,12 +368,14 @@ Report margin(Db& main, View v, const Filter& f)
         totalQuantity = q.money(QStringLiteral("总数量"));
         totalSales = q.money(QStringLiteral("总销售额"));
         totalCost = q.money(QStringLiteral("总成本"));
-        fallbacks = q.integer(QStringLiteral("补"));
+        fallbacks = q.integer(QStringLiteral("总补"));
     }
+    QStringList keys;  // of the rows shown, for the comparison
     for (; !q.eof(); q.next()) {
         const Money sales = q.money(QStringLiteral("销售额")), cost = q.money(QStringLiteral("成本"));
         r.rows.append({q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(sales), V(cost), V(sales - cost),
                        V(percent(sales - cost, sales))});
+        keys << q.str(QStringLiteral("键"));
     }
     r.totals = {QStringLiteral("合计"), V(totalQuantity), V(totalSales), V(totalCost), V(totalSales - totalCost),
                 V(percent(totalSales - totalCost, totalSales))};
@@ -361,21 +384,19 @@ Report margin(Db& main, View v, const Filter& f)
     if (f.compare != Compare::None) {
         const auto [cf, ct] = comparisonPeriod(f);
         QVariantMap cp;
-        const QString cfrom = perArticle(lineConditions(f, cf, ct, cp));
         // Only the groups shown are looked up; the comparison's others are not kept.
         Query c(main);
-        openSql(c, QStringLiteral("select %1 as 分组,%2%3 group by %1").arg(key, sums, cfrom), cp);
-        QSet<QString> shown;
-        for (const auto& row : r.rows) shown << row[0].toString();
+        openSql(c, grouped(cf, ct, cp, QString()), cp);
+        const QSet<QString> shown(keys.begin(), keys.end());
         QHash<QString, Money> other;
         Money otherTotal;
         for (; !c.eof(); c.next()) {
             const Money m = c.money(QStringLiteral("销售额")) - c.money(QStringLiteral("成本"));
             otherTotal += m;
-            if (shown.contains(c.str(QStringLiteral("分组")))) other[c.str(QStringLiteral("分组"))] = m;
+            if (shown.contains(c.str(QStringLiteral("键")))) other[c.str(QStringLiteral("键"))] = m;
         }
         r.headings << QStringLiteral("对比毛利");
-        for (auto& row : r.rows) row << V(other.value(row[0].toString()));
+        for (qsizetype i = 0; i < r.rows.size(); ++i) r.rows[i] << V(other.value(keys[i]));
         r.totals << V(otherTotal);
         r.valueColumns << 6;
     }
@@ -395,8 +416,9 @@ Report sellers(Db& main, View v, const Filter& f)
         r.headings = {units ? QStringLiteral("商品 尺码 颜色") : QStringLiteral("商品"), QStringLiteral("数量"),
                       QStringLiteral("销售额")};
         const QString keys = units ? QStringLiteral("u.编码,u.尺码,u.颜色") : QStringLiteral("u.编码");
-        const QString label = units ? QStringLiteral("coalesce(a.货号,x.名)||' '||x.尺码||' '||x.颜色")
-                                    : QStringLiteral("coalesce(a.货号,'')||' '||coalesce(a.商品名称,x.名)");
+        const QString name = articleName(QStringLiteral("x.编码"), QStringLiteral("x.名"));
+        const QString label = units ? QStringLiteral("coalesce(a.货号,%1)||' '||x.尺码||' '||x.颜色").arg(name)
+                                    : QStringLiteral("coalesce(a.货号,'')||' '||") + name;
         sql = QStringLiteral("select %1 as 分组,x.数量,x.销售额 from (select %2,max(u.名) as 名,sum(u.数量) as 数量,"
                              "sum(u.销售额) as 销售额 from %3 group by %2 order by sum(u.数量) desc,%2 limit %4) x "
                              "left join 商品列表 a on a.id=x.编码 order by x.数量 desc,1")
@@ -469,39 +491,46 @@ Report sellThrough(Db& main, const Filter& f)
     r.headings = {QStringLiteral("商品"), QStringLiteral("首次入库"), QStringLiteral("入库数量"), QStringLiteral("已售数量"),
                   QStringLiteral("售罄率%")};
     QVariantMap p;
-    QString receipts = QStringLiteral("select 商品编码,min(case when 单据类型='采购入库' then 填表日期 end) as 首次,"
-                                      "sum(case when 单据类型='采购入库' then 数量 else -数量 end) as 入库 from 出库入库明细表 "
-                                      "where 单据类型 in ('采购入库','采购退货') and 填表日期<=:止");
+    p[QStringLiteral("起")] = Dates::day(f.from);
     p[QStringLiteral("止")] = Dates::day(f.to);
-    receipts += placeConditions(QStringLiteral("库房名称"), f, p);
     // The articles first received in the period, so that their sales since
     // then lie in the period too: a period's sales are read by the index of
-    // their moment, never all sales of the past.
-    receipts += QStringLiteral(" group by 商品编码 having sum(case when 单据类型='采购入库' then 数量 else -数量 end)>0 "
-                               "and min(case when 单据类型='采购入库' then 填表日期 end)>=:起");
-    p[QStringLiteral("起")] = Dates::day(f.from);
-    QVariantMap sp;
-    const QString where = lineConditions(f, f.from, f.to, sp);
-    for (auto it = sp.begin(); it != sp.end(); ++it) p.insert(it.key(), it.value());
+    // their moment, never all sales of the past. The candidates are the
+    // articles received in the period (read by the date); their receipts and
+    // returns up to the period's end are read per article by the index
+    // 出库入库明细表_商品, and those received before the period drop out by
+    // their first receipt.
+    const QString receipts =
+        QStringLiteral("select r.商品编码,min(case when r.单据类型='采购入库' then r.填表日期 end) as 首次,"
+                       "sum(case when r.单据类型='采购入库' then r.数量 else -r.数量 end) as 入库 from 出库入库明细表 r "
+                       "where r.商品编码 in (select n.商品编码 from 出库入库明细表 n where n.填表日期>=:起 and n.填表日期<=:止 "
+                       "and n.单据类型='采购入库'%1) and r.单据类型 in ('采购入库','采购退货') and r.填表日期<=:止%2 "
+                       "group by r.商品编码 having sum(case when r.单据类型='采购入库' then r.数量 else -r.数量 end)>0 "
+                       "and min(case when r.单据类型='采购入库' then r.填表日期 end)>=:起")
+            .arg(placeConditions(QStringLiteral("n.库房名称"), f, p), placeConditions(QStringLiteral("r.库房名称"), f, p));
     const QString sales = QStringLiteral("select d.商品编码,sum(d.数量) as 已售 from 销售明细表 d where %1 and d.商品编码 is not null "
                                          "group by d.商品编码")
-                              .arg(where);
-    const QString base = QStringLiteral("from (%1) r join 商品列表 a on a.id=r.商品编码 left join (%2) s on s.商品编码=r.商品编码")
-                             .arg(receipts, sales);
+                              .arg(lineConditions(f, f.from, f.to, p));
+    // The totals over every article come with the rows shown, as window sums
+    // taken before the limit: the receipts and sales are read once.
     Query q(main);
     openSql(q,
-                      QStringLiteral("select a.货号||' '||a.商品名称 as 分组,r.首次,r.入库,coalesce(s.已售,0) as 已售 %1 "
-                                     "order by coalesce(s.已售,0)*1.0/r.入库 desc,a.货号 limit %2")
-                          .arg(base)
-                          .arg(RowLimit),
-                      p);
-    for (; !q.eof(); q.next()) {
-        const Money in = q.money(QStringLiteral("入库")), sold = q.money(QStringLiteral("已售"));
-        r.rows.append({q.str(QStringLiteral("分组")), q.str(QStringLiteral("首次")).left(10), V(in), V(sold), V(percent(sold, in))});
+            QStringLiteral("select a.货号||' '||a.商品名称 as 分组,r.首次,r.入库,coalesce(s.已售,0) as 已售,"
+                           "sum(r.入库) over () as 总入库,sum(coalesce(s.已售,0)) over () as 总已售 "
+                           "from (%1) r join 商品列表 a on a.id=r.商品编码 left join (%2) s on s.商品编码=r.商品编码 "
+                           "order by coalesce(s.已售,0)*1.0/r.入库 desc,a.货号 limit %3")
+                .arg(receipts, sales)
+                .arg(RowLimit),
+            p);
+    Money in, sold;
+    if (!q.eof()) {
+        in = q.money(QStringLiteral("总入库"));
+        sold = q.money(QStringLiteral("总已售"));
     }
-    Query t(main);
-    openSql(t, QStringLiteral("select sum(r.入库) as 入库,sum(coalesce(s.已售,0)) as 已售 ") + base, p);
-    const Money in = t.money(QStringLiteral("入库")), sold = t.money(QStringLiteral("已售"));
+    for (; !q.eof(); q.next()) {
+        const Money rin = q.money(QStringLiteral("入库")), rsold = q.money(QStringLiteral("已售"));
+        r.rows.append({q.str(QStringLiteral("分组")), q.str(QStringLiteral("首次")).left(10), V(rin), V(rsold), V(percent(rsold, rin))});
+    }
     r.totals = {QStringLiteral("合计"), QString(), V(in), V(sold), V(percent(sold, in))};
     r.note = QStringLiteral("期间内首次入库的商品：入库数量为到期间结束日的采购入库减采购退货，已售数量为首次入库以来的销售。");
     r.valueColumns = {4};
@@ -515,23 +544,31 @@ Report stockAge(Db& main, const Filter& f)
     r.headings = {QStringLiteral("库龄"), QStringLiteral("数量"), QStringLiteral("成本金额"), QStringLiteral("零售金额")};
     QVariantMap p;
     p[QStringLiteral("止")] = Dates::day(f.to);
-    const QString days = main.isPostgres() ? QStringLiteral("(cast(:止 as date)-cast(r.最后 as date))")
-                                           : QStringLiteral("(julianday(:止)-julianday(r.最后))");
+    // The bands by the day of the last receipt: on or after the period's end
+    // less 30, 90, 180 and 365 days. Comparing the stored day with these
+    // reads like the days between them and costs a comparison per stock row.
+    QString band = QStringLiteral("case when r.最后 is null then 6");
+    const int limits[] = {30, 90, 180, 365};
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("龄%1").arg(limits[i]);
+        band += QStringLiteral(" when r.最后>=:%1 then %2").arg(name).arg(i + 1);
+        p[name] = Dates::day(f.to.addDays(-limits[i]));
+    }
+    band += QStringLiteral(" else 5 end");
     QString stock = QStringLiteral("s.数量>0");
     stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
     // Age of a warehouse's stock of an article: days from its last receipt
-    // there to the period's end.
+    // there to the period's end. The receipts are grouped in the order of the
+    // index 出库入库明细表_商品, without sorting.
     Query q(main);
     openSql(q,
-                      QStringLiteral("select case when r.最后 is null then 6 when %1<=30 then 1 when %1<=90 then 2 "
-                                     "when %1<=180 then 3 when %1<=365 then 4 else 5 end as 段,sum(s.数量) as 数量,"
-                                     "sum(s.数量*coalesce(a.成本价,a.预设进价,0)) as 成本金额,sum(s.数量*coalesce(a.零售价格,0)) "
-                                     "as 零售金额 from 库存总表 s join 商品列表 a on a.id=s.商品编码 left join (select 商品编码,"
-                                     "库房名称,max(填表日期) as 最后 from 出库入库明细表 where 单据类型='采购入库' and 填表日期<=:止 "
-                                     "group by 商品编码,库房名称) r on r.商品编码=s.商品编码 and r.库房名称=s.库房名称 where %2 "
-                                     "group by 1 order by 1")
-                          .arg(days, stock),
-                      p);
+            QStringLiteral("select %1 as 段,sum(s.数量) as 数量,sum(s.数量*coalesce(a.成本价,a.预设进价,0)) as 成本金额,"
+                           "sum(s.数量*coalesce(a.零售价格,0)) as 零售金额 from 库存总表 s join 商品列表 a on a.id=s.商品编码 "
+                           "left join (select 商品编码,库房名称,max(填表日期) as 最后 from 出库入库明细表 where 单据类型='采购入库' "
+                           "and 填表日期<=:止 group by 商品编码,库房名称) r on r.商品编码=s.商品编码 and r.库房名称=s.库房名称 "
+                           "where %2 group by 1 order by 1")
+                .arg(band, stock),
+            p);
     const QStringList labels = {QString(), QStringLiteral("30天以内"), QStringLiteral("31-90天"), QStringLiteral("91-180天"),
                                 QStringLiteral("181-365天"), QStringLiteral("一年以上"), QStringLiteral("无入库记录")};
     Money n, cost, retail;
@@ -553,7 +590,9 @@ Report stockAge(Db& main, const Filter& f)
 
 void setTrace(QVector<Statement>* trace) { traced = trace; }
 
-Report run(Db& main, View v, const Filter& f)
+namespace {
+
+Report runView(Db& main, View v, const Filter& f)
 {
     switch (v) {
     case View::Takings: return takings(main, f);
@@ -569,6 +608,22 @@ Report run(Db& main, View v, const Filter& f)
     case View::StockAge: return stockAge(main, f);
     }
     return {};
+}
+
+}  // namespace
+
+Report run(Db& main, View v, const Filter& f)
+{
+    if (!main.isPostgres()) return runView(main, v, f);
+    // The views' estimated costs pass PostgreSQL's thresholds for compiling a
+    // statement (jit): at full size the compiling took longer than the
+    // statements themselves, seconds for the slow sellers. Off for the view's
+    // statements only.
+    Transaction tx(main);
+    main.execRaw(QStringLiteral("set local jit = off"));
+    Report r = runView(main, v, f);
+    tx.commit();
+    return r;
 }
 
 }  // namespace sd::till::analysis

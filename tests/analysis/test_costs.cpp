@@ -130,6 +130,12 @@ QString rowOf(const analysis::Report& r, const QString& label)
     return "<none>";
 }
 
+// A view's row by its label, as rowOf gives it.
+struct ViewRow {
+    analysis::View view;
+    QString label, row;
+};
+
 QString totalsOf(const analysis::Report& r)
 {
     QStringList cells;
@@ -289,6 +295,19 @@ private slots:
         QCOMPARE(r.headings.last(), QString("对比营业额"));
         QCOMPARE(money(r.totals.last()), QString("160"));
         QCOMPARE(analysis::comparisonPeriod(f), std::make_pair(QDate(2026, 1, 29), QDate(2026, 2, 28)));
+        // The margins set the comparison period's margin of each group beside its own:
+        // 裤子 sold 2 at 80 costing 30 in February.
+        const ViewRow margins[] = {
+            {analysis::View::MarginArticle, "B1 裤子", "1|80|30|50|62.5|100"},
+            {analysis::View::MarginArticle, "A1 衬衫", "6|550|255.6|294.4|53.53|0"},
+            {analysis::View::MarginCategory, "下装", "1|80|30|50|62.5|100"},
+            {analysis::View::MarginBrand, "乙", "1|80|30|50|62.5|100"},
+        };
+        for (const auto& m : margins) {
+            const analysis::Report c = analysis::run(db, m.view, f);
+            QCOMPARE(rowOf(c, m.label), m.row);
+            QCOMPARE(money(c.totals.last()), QString("100"));
+        }
         f.compare = analysis::Compare::LastYear;
         QCOMPARE(analysis::comparisonPeriod(f), std::make_pair(QDate(2025, 3, 1), QDate(2025, 3, 31)));
         QCOMPARE(money(analysis::run(db, analysis::View::Takings, f).totals.last()), QString("0"));
@@ -301,6 +320,23 @@ private slots:
             if (g == analysis::Grouping::Month) QCOMPARE(w.rows.value(0).value(0).toString(), QString("2026-03"));
             else QCOMPARE(w.rows.value(0).value(0).toString(), QString("2026-03-02"));  // the Monday of the first sale's week
         }
+    }
+
+    void articleRemovedSinceItsSalesKeepsItsName()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        retail(db, March, Money(1), Money(100));
+        db.execRaw("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,尺码,颜色,销售价,数量,金额合计,商品编码,成本价,库房名称) "
+                   "values ('X1','零售','2026-03-10 09:00:00','admin','裤子','M','黑',80,2,160,2,30,'A')");
+        db.execRaw("delete from 商品列表 where id=2");
+        const ViewRow cases[] = {
+            {analysis::View::MarginArticle, " 裤子", "2|160|60|100|62.5"},
+            {analysis::View::BestArticles, " 裤子", "2|160"},
+            {analysis::View::BestUnits, "裤子 M 黑", "2|160"},
+        };
+        for (const auto& c : cases) QCOMPARE(rowOf(analysis::run(db, c.view, march()), c.label), c.row);
     }
 
     void badPeriods()
