@@ -131,6 +131,18 @@ class TestOffline : public QObject {
                 if (QString::fromUtf8(p.readLine()).startsWith(prefix)) ++seen;
         }
     }
+    // kf.ini of the fixture's installation names its server in the network
+    // mode; starting linkconf is counted.
+    int linkconfStarts = 0;
+    void networkInstallation(TillFixture& f)
+    {
+        const PgParams pg = pgServer(f.shop.pgDatabase());
+        KfIni kf(settings::kfIniPath());
+        kf.setRunMode(KfIni::Network);
+        kf.setConnection({pg.host + u':' + QString::number(pg.port), pg.database, pg.user, pg.password});
+        linkconfStarts = 0;
+        TDM::launchLinkconf = [this] { ++linkconfStarts; };
+    }
     static void kill9(QProcess& p)
     {
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -503,12 +515,7 @@ private slots:
             QCOMPARE(selectAll(local, QStringLiteral("select count(*) from 登陆 where 密码 not like '$argon2id$%'")).rows.value(0).value(0).toInt(), 0);
         }
         QCOMPARE(QFile::permissions(localFile) & 0x0077, QFileDevice::Permissions());
-        const PgParams pg = pgServer(f.shop.pgDatabase());
-        KfIni kf(settings::kfIniPath());
-        kf.setRunMode(KfIni::Network);
-        kf.setConnection({pg.host + u':' + QString::number(pg.port), pg.database, pg.user, pg.password});
-        int linkconfStarts = 0;
-        TDM::launchLinkconf = [&] { ++linkconfStarts; };
+        networkInstallation(f);
         cluster->halt();
 
         TDM dm;
@@ -601,12 +608,7 @@ private slots:
     {
         if (isChild()) QSKIP("child");
         TillFixture f;
-        const PgParams pg = pgServer(f.shop.pgDatabase());
-        KfIni kf(settings::kfIniPath());
-        kf.setRunMode(KfIni::Network);
-        kf.setConnection({pg.host + u':' + QString::number(pg.port), pg.database, pg.user, pg.password});
-        int linkconfStarts = 0;
-        TDM::launchLinkconf = [&] { ++linkconfStarts; };
+        networkInstallation(f);
         cluster->halt();
         const auto back = qScopeGuard([&] { cluster->resume(); });
         TDM dm;
