@@ -291,7 +291,8 @@ void benchTill(int articles, const Config& c, RawSearch& search, const std::opti
                    till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy(), AppContext.OperatorBranch);
                })) + " ms";
     };
-    say("  local copy, first refresh: " + refresh() + " (" +
+    const QString first = refresh();
+    say("  local copy, first refresh: " + first + " (" +
         selectAll(link.localCopy(), "select count(*) from 库存尺码表").rows.value(0).value(0).toString() + " size-stock rows)");
     say("  local copy, refresh without changes: " + refresh());
     execSql(DM->ADOConnection1(), "update 商品列表 set 零售价格=零售价格+1 where id<=100");
