@@ -188,6 +188,23 @@ void Db::openCheckedSqlite(const QString& file, const QStringList& requiredTable
 
 void Db::openPostgres(const PgParams& p)
 {
+    configurePostgres(p);
+    if (!db_.open()) {
+        const DbError e(detailOf(db_.lastError()), db_.lastError().nativeErrorCode());
+        close();
+        throw e;
+    }
+    applySessionSettings();
+}
+
+void Db::openPostgresLater(const PgParams& p)
+{
+    configurePostgres(p);
+    broken_ = true;  // the first statement connects, as after a lost connection
+}
+
+void Db::configurePostgres(const PgParams& p)
+{
     close();
     name_ = nextConnectionName();
     kind_ = DbKind::Sql;
@@ -200,12 +217,6 @@ void Db::openPostgres(const PgParams& p)
     // Keepalives notice a server that has gone away while a statement waits.
     db_.setConnectOptions(
         QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3"));
-    if (!db_.open()) {
-        const DbError e(detailOf(db_.lastError()), db_.lastError().nativeErrorCode());
-        close();
-        throw e;
-    }
-    applySessionSettings();
 }
 
 void Db::close()

@@ -82,6 +82,9 @@ public:
     // journal mode (buding.db, which the program only reads).
     void openSqliteReadOnly(const QString& file, const QStringList& requiredTables = {});
     void openPostgres(const PgParams& p);
+    // Sets the server up without connecting: the first statement connects
+    // (and fails as on a lost connection while the server is away).
+    void openPostgresLater(const PgParams& p);
     void close();
 
     bool isOpen() const;
@@ -142,6 +145,7 @@ public:
 
 private:
     void openSqliteFile(const QString& file, bool readOnly = false);
+    void configurePostgres(const PgParams& p);
     void openCheckedSqlite(const QString& file, const QStringList& requiredTables, bool readOnly);
     void applySessionSettings();
     void reconnect();

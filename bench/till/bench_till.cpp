@@ -6,8 +6,9 @@
 //     the ticket, no size and colour pick (median, 95th percentile);
 //   - posting: from the payment dialog's confirmation to the emptied till, for
 //     a 5-line member sale (median, worst);
-//   - on PostgreSQL, the local copy of the offline till (first refresh, one
-//     without changes, one after 100 price changes) and the same sales made
+//   - on PostgreSQL, the local copy of the offline till with the branch's size
+//     stock (first refresh, one without changes, one after 100 price changes,
+//     one after stock changes of 100 articles) and the same sales made
 //     offline into the outbox, beside the standalone posting (--engine both).
 //
 //   bench_till [--engine sqlite|pg|both] [--scale F] [--sales N] [--dir DIR]
@@ -284,10 +285,20 @@ void benchTill(int articles, const Config& c, RawSearch& search, const std::opti
     // Offline: the local copy's refreshes, then the same sales into the outbox.
     till::offline::Controller& link = till::offline::Controller::instance();
     link.start(*pgParams, Paths::dataDir(), false);
-    say("  local copy, first refresh: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
-    say("  local copy, refresh without changes: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
+    // With the size stock of the operator's branch, as at login.
+    const auto refresh = [&] {
+        return QString::number(timed([&] {
+                   till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy(), AppContext.OperatorBranch);
+               })) + " ms";
+    };
+    const QString first = refresh();
+    say("  local copy, first refresh: " + first + " (" +
+        selectAll(link.localCopy(), "select count(*) from 库存尺码表").rows.value(0).value(0).toString() + " size-stock rows)");
+    say("  local copy, refresh without changes: " + refresh());
     execSql(DM->ADOConnection1(), "update 商品列表 set 零售价格=零售价格+1 where id<=100");
-    say("  local copy, refresh after 100 price changes: " + QString::number(timed([&] { till::offline::refreshLocalCopy(DM->ADOConnection1(), link.localCopy()); })) + " ms");
+    say("  local copy, refresh after 100 price changes: " + refresh());
+    execSql(DM->ADOConnection1(), "update 库存尺码表 set 数量=数量+1 where 商品编码<=100 and 商品尺码='M'");
+    say("  local copy, refresh after stock changes of 100 articles: " + refresh());
     link.setOffline(true, &tillWindow);
     script.clear();
     const QVector<double> offline = timeSales(tillWindow, script, rnd, c.sales);

@@ -1,6 +1,7 @@
 #include "Udm.h"
 #include "schema.h"
 
+#include "offlinestate.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,21 @@ void TDM::openMainSqlite(const QString& file)
     main_->openExistingSqlite(file);
 }
 
+void TDM::startOffline(const PgParams& p)
+{
+    network_ = true;
+    pgParams_ = p;
+    main_->openPostgresLater(p);
+    startedOffline_ = upgradePending_ = true;
+}
+
+void TDM::runPendingUpgrade()
+{
+    if (!upgradePending_) return;
+    upgradePending_ = false;
+    upgradeSchema(*main_, ADObuding(), kindName());
+}
+
 void TDM::openMainPostgres(const PgParams& p)
 {
     network_ = true;
@@ -93,6 +109,13 @@ bool TDM::create()
                 pgParams_ = PgParams::fromServer(c.server, c.database, c.user, c.password);
                 main_->openPostgres(pgParams_);
             } catch (const DbError&) {
+                // A workstation that has a local copy sells on without the
+                // server; the first start of one still needs it.
+                if (offline::hasLocalCopy(Paths::dataDir())) {
+                    AppLog::write(QStringLiteral("启动时服务器无法连接，离线启动"));
+                    startOffline(pgParams_);
+                    return true;
+                }
                 ui::showMessage(QStringLiteral("连接失败，请您先进行数据库设置！！"));
                 launchLinkconf();
                 return false;

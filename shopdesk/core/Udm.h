@@ -34,6 +34,17 @@ public:
     // failure has been shown; in the network mode linkconf has been started).
     bool create();
 
+    // Network mode, the server away at start and this workstation has a
+    // local copy: the program starts offline (login from the copy, the till
+    // sells into the outbox). The main connection connects at its first
+    // statement once the server answers; the schema upgrade waits until then.
+    bool startedOffline() const { return startedOffline_; }
+    bool upgradePending() const { return upgradePending_; }
+    // Runs the upgrade skipped at an offline start (errors are thrown).
+    void runPendingUpgrade();
+    // Tests: start as create() does when the server is away.
+    void startOffline(const PgParams& p);
+
     // For tests and tools: use already chosen databases.
     void openMainSqlite(const QString& file);
     void openMainPostgres(const PgParams& p);
@@ -48,6 +59,7 @@ private:
     std::unique_ptr<Db> main_, patch_, temp_;
     QString patchFile_, tempFile_;
     bool network_ = false;
+    bool startedOffline_ = false, upgradePending_ = false;
     PgParams pgParams_;
 };
 

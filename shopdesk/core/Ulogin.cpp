@@ -3,6 +3,7 @@
 #include "Udm.h"
 #include "Umain.h"
 #include "appcontext.h"
+#include "offlinestate.h"
 #include "password.h"
 #include "settings.h"
 
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <applog.h>
 #include <db.h>
+#include <paths.h>
 #include <ui.h>
 
 namespace sd {
@@ -40,12 +42,12 @@ void replaceLegacyPassword(qint64 id, const QString& stored, const QString& type
     }
 }
 
-}  // namespace
-
-LoginResult checkLogin(const QString& name, const QString& password)
+// The local copy's 登陆 has the server's 用户, 部门 and rights; 密码 only
+// when it is a hash, and 明文 = 1 where the server's is still plain text.
+LoginResult checkLoginOn(Db& db, bool localCopy, const QString& name, const QString& password)
 {
     LoginResult r;
-    Query q(DM->ADOConnection1());
+    Query q(db);
     q.setSql(QStringLiteral("select * from 登陆 where 用户=:nm"));
     q.bind(QStringLiteral("nm"), name);
     q.open();
@@ -53,17 +55,57 @@ LoginResult checkLogin(const QString& name, const QString& password)
         r.status = LoginResult::NoSuchUser;
         return r;
     }
+    if (localCopy && q.integer(QStringLiteral("明文")) != 0) {
+        r.status = LoginResult::PlainTextOffline;
+        return r;
+    }
     const QString stored = q.str(QStringLiteral("密码"));
-    if (!password::verify(password, stored)) {
+    // A copy's password is a hash or nothing: never compared as plain text.
+    if ((localCopy && !password::isHash(stored)) || !password::verify(password, stored)) {
         r.status = LoginResult::WrongPassword;
         return r;
     }
-    if (!password::isHash(stored)) replaceLegacyPassword(q.integer(QStringLiteral("id")), stored, password);
+    if (!localCopy && !password::isHash(stored)) replaceLegacyPassword(q.integer(QStringLiteral("id")), stored, password);
     r.status = LoginResult::Ok;
     r.branch = q.str(QStringLiteral("部门"));
     for (int i = 1; i <= 5; ++i) r.rights[i] = q.str(QStringLiteral("Right%1").arg(i));
     return r;
 }
+
+}  // namespace
+
+LoginResult checkLogin(const QString& name, const QString& password)
+{
+    return checkLoginOn(DM->ADOConnection1(), false, name, password);
+}
+
+LoginResult checkLoginOffline(Db& localCopy, const QString& name, const QString& password)
+{
+    return checkLoginOn(localCopy, true, name, password);
+}
+
+QString plainTextOfflineMessage()
+{
+    return QStringLiteral("服务器连接不上，现在只能离线登录。这个操作员的密码还是旧的明文形式，本机不保存明文密码，"
+                          "所以不能离线登录。请用其他操作员登录，或等服务器恢复后登录一次（密码会自动改存为加密形式）。");
+}
+
+namespace {
+
+// Offline start: the operators come from the local copy.
+template <class F>
+void withLoginDb(F&& f)
+{
+    if (!DM->startedOffline()) {
+        f(DM->ADOConnection1(), false);
+        return;
+    }
+    Db local;
+    local.openExistingSqlite(offline::localCopyFile(Paths::dataDir()), {QStringLiteral("登陆")});
+    f(local, true);
+}
+
+}  // namespace
 
 TFlogin::TFlogin(TFmain* main, QWidget* parent) : QDialog(parent), main_(main)
 {
@@ -113,10 +155,12 @@ void TFlogin::FormShow()
     ComboBox1->clear();
     ComboBox1->setEditText(QStringLiteral("admin"));
     ui::guarded([this] {
-        Query q(DM->ADOConnection1());
-        q.setSql(QStringLiteral("select * from 登陆"));
-        q.open();
-        for (; !q.eof(); q.next()) ComboBox1->addItem(q.str(QStringLiteral("用户")));
+        withLoginDb([this](Db& db, bool) {
+            Query q(db);
+            q.setSql(QStringLiteral("select * from 登陆"));
+            q.open();
+            for (; !q.eof(); q.next()) ComboBox1->addItem(q.str(QStringLiteral("用户")));
+        });
     }, this);
     ComboBox1->setEditText(QStringLiteral("admin"));
     Edit2->setFocus();
@@ -126,7 +170,14 @@ void TFlogin::BitBtn1Click()
 {
     ui::guarded([this] {
         const QString name = ComboBox1->currentText();
-        const LoginResult r = checkLogin(name, Edit2->text());
+        LoginResult r;
+        withLoginDb([&](Db& db, bool localCopy) {
+            r = localCopy ? checkLoginOffline(db, name, Edit2->text()) : checkLogin(name, Edit2->text());
+        });
+        if (r.status == LoginResult::PlainTextOffline) {
+            ui::showMessage(plainTextOfflineMessage(), this);
+            return;
+        }
         if (r.status == LoginResult::NoSuchUser) {
             ui::showMessage(QStringLiteral("无此用户名！！"), this);
             return;

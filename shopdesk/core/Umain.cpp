@@ -217,7 +217,7 @@ QVariant StockListModel::headerData(int section, Qt::Orientation o, int role) co
 
 bool StockListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && db_ && next_.has_value();
+    return !parent.isValid() && db_ && next_.has_value() && !offline::isOffline();
 }
 
 void StockListModel::fetchMore(const QModelIndex& parent)
@@ -530,6 +530,7 @@ void TFmain::openWindow(const QString& window) { windows::open(window, this); }
 void TFmain::N9Click()
 {
     openWindow(QStringLiteral("Tcaozuoyuan_list"));
+    if (offline::isOffline()) return;  // the window was refused
     // The operator may have changed their own rights: read and apply them again.
     ui::guarded([this] {
         Query q(DM->ADOConnection1());
@@ -583,6 +584,14 @@ void TFmain::FormShow()
         Button2->setVisible(!settings::read(settings::UpgradeNotesUrl).isEmpty());
     }, this);
     backup::atStart(this);  // the day's first start backs the data up
+    readServerLists();
+}
+
+void TFmain::readServerLists()
+{
+    // Offline, every statement would wait for the server: the list stays
+    // empty until it is back.
+    if (offline::isOffline()) return;
     if (!partyNamesChecked_) {
         partyNamesChecked_ = true;
         partynames::reportDuplicates(DM->ADOConnection1(), this);
@@ -612,6 +621,7 @@ void TFmain::scheduleRefresh()
 
 void TFmain::shuaxinmain()
 {
+    if (offline::isOffline()) return;
     // Typing into the search box refreshes at every keystroke: a failing
     // refresh (a lost connection) is shown once, and again only after a
     // refresh has worked in between.
@@ -643,7 +653,7 @@ void TFmain::clearSizeGrid()
 void TFmain::DBGridEh1CellClick()
 {
     const int row = DBGridEh1->currentIndex().row();
-    if (row < 0 || row >= ADOQuery1->rowCount()) return;
+    if (row < 0 || row >= ADOQuery1->rowCount() || offline::isOffline()) return;
     ui::guarded([&] {
         const QString warehouse = ComboBox1->currentText();
         GroupBox2->setTitle(ADOQuery1->field(row, QStringLiteral("商品名称")).toString() + QStringLiteral("在")
@@ -682,6 +692,10 @@ void TFmain::StringGrid3DblClick(int r, int c)
 
 void TFmain::Button1Click()
 {
+    if (offline::isOffline()) {
+        ui::showMessage(windows::offlineRefusal(), this);
+        return;
+    }
     ui::guarded([this] {
         const mainwin::Takings t = mainwin::daysTakings(DM->ADOConnection1());
         Label4->setText(t.pieces.toString());

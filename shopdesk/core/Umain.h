@@ -131,6 +131,9 @@ public:
     void FormShow();
     // Refreshes the stock list (called by the till after a sale).
     void shuaxinmain();
+    // What FormShow reads from the server: the warehouses and the stock list
+    // (skipped while offline; run again when the server is back).
+    void readServerLists();
 
     // Skips the closing question (tests, end of process).
     bool confirmClose = true;

@@ -1,4 +1,5 @@
 #include "backup.h"
+#include "offlinestate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -368,7 +369,8 @@ Service::~Service()
 
 void Service::atStart()
 {
-    if (!DM || thread_ || isScheduled()) return;
+    // Offline the server cannot be dumped; the next start backs up.
+    if (!DM || thread_ || isScheduled() || offline::isOffline()) return;
     const Source source = Source::of(DM->ADOConnection1());
     if (source.postgres && pgDumpProgram().isEmpty()) {
         if (!noPgDumpLogged_)
@@ -421,7 +423,7 @@ void Service::atClose()
 {
     timer_->stop();
     waitForIdle();
-    if (!DM) return;
+    if (!DM || offline::isOffline()) return;
     const Source source = Source::of(DM->ADOConnection1());
     if (source.postgres && pgDumpProgram().isEmpty()) return;
     window_->statusBar()->showMessage(QStringLiteral("正在备份数据…"));

@@ -14,6 +14,7 @@ void registerCoreWindows()
     windows::add(QStringLiteral("Txiugai_mima"), [](QWidget* p) { return new Txiugai_mima(p); });
     windows::add(QStringLiteral("TFshujv_chushihua"), [](QWidget* p) { return new TFshujv_chushihua(p); });
     windows::add(QStringLiteral("Tabout"), [](QWidget* p) { return new Tabout(p); });
+    windows::worksOffline(QStringLiteral("Tabout"));
 }
 
 }  // namespace sd

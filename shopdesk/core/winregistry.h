@@ -16,6 +16,11 @@ using WindowFactory = std::function<QDialog*(QWidget* parent)>;
 namespace windows {
 void add(const QString& className, WindowFactory factory);
 bool has(const QString& className);
+// Marks a window that works while the till is offline (the till itself). Any
+// other window needs the server: opened offline, it says so and stays shut.
+void worksOffline(const QString& className);
+// The refusal shown then.
+QString offlineRefusal();
 // The one instance of a window, created on first use with the given parent.
 QDialog* instance(const QString& className, QWidget* parent);
 // Opens the window modally through the dialog service; returns its result,

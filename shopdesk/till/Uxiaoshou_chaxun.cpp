@@ -73,6 +73,7 @@ QString conditions(View v, const Filter& f)
     };
     if (f.guide) s += throughHeader(QStringLiteral("导购员"));
     if (f.card) s += throughHeader(QStringLiteral("会员卡号"));
+    if (f.provisional) s += throughHeader(QStringLiteral("临时单号"));
     // Lines and headers both carry the cashier.
     if (f.cashier) s += QStringLiteral(" and 操作员=:操作员");
     // Conditions on the lines: the by-sale view lists the sales with such a line.
@@ -98,6 +99,7 @@ void bindFilter(Query& q, const Filter& f)
     }
     if (f.guide) q.bind(QStringLiteral("导购员"), *f.guide);
     if (f.card) q.bind(QStringLiteral("会员卡号"), *f.card);
+    if (f.provisional) q.bind(QStringLiteral("临时单号"), *f.provisional);
     if (f.cashier) q.bind(QStringLiteral("操作员"), *f.cashier);
     if (f.number) q.bind(QStringLiteral("货号"), *f.number);
     if (f.category) q.bind(QStringLiteral("商品类别"), *f.category);
@@ -276,6 +278,9 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
     Edit3 = edit("Edit3");
     CheckBox11 = check(QStringLiteral("颜色"), "CheckBox11");
     Edit4 = edit("Edit4");
+    CheckBox12 = check(QStringLiteral("临时单号"), "CheckBox12");
+    Edit5 = edit("Edit5");
+    Edit5->setMaximumWidth(140);
     panel->addWidget(CheckBox1);
     panel->addWidget(dp1);
     panel->addWidget(new QLabel(QStringLiteral("到"), this));
@@ -287,7 +292,7 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget* parent) : QDialog(parent)
     auto* more = new QHBoxLayout;
     lay->addLayout(more);
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox7, ComboBox4, CheckBox8, Edit2, CheckBox9, ComboBox5, CheckBox10,
-                                                       Edit3, CheckBox11, Edit4})
+                                                       Edit3, CheckBox11, Edit4, CheckBox12, Edit5})
         more->addWidget(w);
     more->addStretch();
 
@@ -395,6 +400,7 @@ salesquery::Filter TFxiaoshou_chaxun::filter() const
     if (CheckBox9->isChecked()) f.category = ComboBox5->currentText();
     if (CheckBox10->isChecked()) f.size = Edit3->text().trimmed();
     if (CheckBox11->isChecked()) f.colour = Edit4->text().trimmed();
+    if (CheckBox12->isChecked()) f.provisional = Edit5->text().trimmed();
     return f;
 }
 

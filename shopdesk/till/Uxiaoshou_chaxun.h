@@ -1,7 +1,8 @@
 #pragma once
 // The sales query: stored sales by sale (销售总表) and by article (销售明细表),
 // filtered by period, returns, sales guide, member card, cashier, 货号,
-// category, size and colour, with the export of the shown view to a
+// category, size and colour, and the provisional number of a sale sold
+// offline (临时单号), with the export of the shown view to a
 // spreadsheet and its print (preview, printer, PDF).
 #include "pagedmodel.h"
 
@@ -34,6 +35,7 @@ struct Filter {
     std::optional<QString> cashier; // 操作员
     std::optional<QString> number;  // 货号: lines of the articles of that number, by their name
     std::optional<QString> category, size, colour;  // of the lines
+    std::optional<QString> provisional;  // 临时单号: the number an offline sale was sold under
 };
 
 // The quick periods offered, and the days of one of them around `today`
@@ -91,6 +93,8 @@ public:
     QLineEdit* Edit3;
     QCheckBox* CheckBox11;  // 颜色
     QLineEdit* Edit4;
+    QCheckBox* CheckBox12;  // 临时单号
+    QLineEdit* Edit5;
     QPushButton* Button3;  // 打印 (preview, printer, PDF)
     QLabel* Footer2;       // sums of the by-sale view
     QTabWidget* PageControl1;

@@ -590,8 +590,8 @@ void TFxiaoshou_fukuan::Button3Click()
             ui::showMessage(QStringLiteral("无购买商品记录！！"), this);
             return;
         }
-        // Offline the local copy holds no stock: nothing to warn of there.
-        if (stock::belowZeroSetting() == stock::BelowZero::Warn && !offline::Controller::instance().isOffline()) {
+        // Offline the stock is the local copy's.
+        if (stock::belowZeroSetting() == stock::BelowZero::Warn) {
             const QString warehouse = ComboBox2->currentText();
             const QStringList below =
                 offline::tillRead(this, [&](Db& db) { return belowZero(db, lines, warehouse); });

@@ -15,8 +15,15 @@ namespace {
 
 const QString HashColumn = QStringLiteral("行哈希");
 const QString StateTable = QStringLiteral("副本状态");
-// Created in the copy, never filled (see the header).
-const QString EmptyTable = QStringLiteral("库存尺码表");
+const QString StockTable = QStringLiteral("库存尺码表");
+const QString StockHashTable = QStringLiteral("库存哈希");
+const QString OperatorTable = QStringLiteral("登陆");
+// What the copy keeps of an operator: never a plain-text password. A hash
+// is copied as it is; 明文 = 1 marks an operator whose server password is
+// still plain text (it cannot log in offline).
+const QString OperatorSelect = QStringLiteral(
+    "select id, 用户, case when left(密码,10)='$argon2id$' then 密码 end as 密码, 部门, right1, right2, right3, right4, "
+    "right5, case when left(密码,10)='$argon2id$' then 0 else 1 end as 明文 from 登陆");
 
 const schema::Table& described(const QString& name)
 {
@@ -36,24 +43,59 @@ QString localType(schema::ColKind k)
     }
 }
 
-QStringList localColumns(const QString& table, bool byId)
-{
-    QStringList cols;
-    for (const schema::Column& c : described(table).columns) cols << c.name;
-    if (byId) cols << HashColumn;
-    return cols;
-}
+// A table of the copy: its columns with their types, and its indexes.
+struct LocalTable {
+    QString name;
+    QStringList columns;  // "name type"
+    QVector<QStringList> indexes;
+};
 
-void createLocalTable(Db& local, const QString& name, bool byId)
+LocalTable localTable(const QString& name, bool byId)
 {
     const schema::Table& t = described(name);
-    QStringList cols;
-    for (const schema::Column& c : t.columns) cols << c.name + u' ' + localType(c.kind);
-    if (byId) cols << HashColumn + QStringLiteral(" TEXT");
-    local.execRaw(QStringLiteral("create table if not exists %1 (%2)").arg(name, cols.join(u',')));
+    LocalTable l{name, {}, t.uniqueKeys + t.indexes};
+    for (const schema::Column& c : t.columns) l.columns << c.name + u' ' + localType(c.kind);
+    if (byId) l.columns << HashColumn + QStringLiteral(" TEXT");
+    return l;
+}
+
+QVector<LocalTable> localTables()
+{
+    QVector<LocalTable> all;
+    for (const CopiedTable& c : copiedTables()) all << localTable(c.name, c.byId);
+    all << localTable(StockTable, false);
+    // The hash of each article's stock rows on the server, as last copied.
+    all << LocalTable{StockHashTable, {QStringLiteral("商品编码 INTEGER PRIMARY KEY"), QStringLiteral("哈希 TEXT")}, {}};
+    // Login names compare exactly, as on the server.
+    LocalTable login{OperatorTable, {QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("用户 TEXT"), QStringLiteral("密码 TEXT"),
+                                     QStringLiteral("部门 TEXT")},
+                     QVector<QStringList>{QStringList{QStringLiteral("用户")}}};
+    for (int i = 1; i <= 5; ++i) login.columns << QStringLiteral("right%1 TEXT").arg(i);
+    login.columns << QStringLiteral("明文 INTEGER");
+    all << login;
+    return all;
+}
+
+QStringList namesOf(const LocalTable& t)
+{
+    QStringList names;
+    for (const QString& c : t.columns) names << c.section(u' ', 0, 0);
+    return names;
+}
+
+QStringList localColumns(const QString& table)
+{
+    for (const LocalTable& t : localTables())
+        if (t.name == table) return namesOf(t);
+    return {};
+}
+
+void createLocalTable(Db& local, const LocalTable& t)
+{
+    local.execRaw(QStringLiteral("create table if not exists %1 (%2)").arg(t.name, t.columns.join(u',')));
     int n = 0;
-    for (const QStringList& keys : t.uniqueKeys + t.indexes)
-        local.execRaw(QStringLiteral("create index if not exists 副本_%1_%2 on %1 (%3)").arg(name).arg(++n).arg(keys.join(u',')));
+    for (const QStringList& keys : t.indexes)
+        local.execRaw(QStringLiteral("create index if not exists 副本_%1_%2 on %1 (%3)").arg(t.name).arg(++n).arg(keys.join(u',')));
 }
 
 void ownerOnly(const QString& file)
@@ -79,23 +121,23 @@ void openLocalCopy(Db& local, const QString& file)
     ownerOnly(file);
     // A copy can always be fetched again: no flush per write.
     local.execRaw(QStringLiteral("pragma synchronous=NORMAL"));
-    QVector<CopiedTable> all = copiedTables();
-    all.append({EmptyTable, false});
-    for (const CopiedTable& c : all) {
-        if (local.hasTable(c.name)) {
+    local.execRaw(QStringLiteral("create table if not exists %1 (表名 TEXT PRIMARY KEY, 哈希 TEXT)").arg(StateTable));
+    for (const LocalTable& t : localTables()) {
+        if (local.hasTable(t.name)) {
             Query q(local);
-            q.setSql(QStringLiteral("select * from %1 limit 0").arg(c.name));
+            q.setSql(QStringLiteral("select * from %1 limit 0").arg(t.name));
             q.open();
             // Made by a version with other columns: start this table again.
-            if (q.fieldNames() != localColumns(c.name, c.byId)) {
+            if (q.fieldNames() != namesOf(t)) {
                 q.close();
-                local.execRaw(QStringLiteral("drop table %1").arg(c.name));
-                execSql(local, QStringLiteral("delete from %1 where 表名=:表名").arg(StateTable), {{QStringLiteral("表名"), c.name}});
+                local.execRaw(QStringLiteral("drop table %1").arg(t.name));
+                execSql(local, QStringLiteral("delete from %1 where 表名=:表名").arg(StateTable), {{QStringLiteral("表名"), t.name}});
+                // The stock's hashes belong to its rows.
+                if (t.name == StockTable) execSql(local, QStringLiteral("delete from ") + StockHashTable);
             }
         }
-        createLocalTable(local, c.name, c.byId);
+        createLocalTable(local, t);
     }
-    local.execRaw(QStringLiteral("create table if not exists %1 (表名 TEXT PRIMARY KEY, 哈希 TEXT)").arg(StateTable));
 }
 
 namespace {
@@ -131,7 +173,7 @@ QStringList sharedColumns(const DataTable& remote, const QStringList& local)
 void refreshById(Db& server, Db& local, const QString& table, RefreshResult& result)
 {
     const QString rowsSql = QStringLiteral("select t.*, md5(t::text) as %1 from %2 t").arg(HashColumn, table);
-    const QStringList columns = localColumns(table, true);
+    const QStringList columns = localColumns(table);
     // An empty copy takes every row in one read.
     if (selectAll(local, QStringLiteral("select count(*) from %1").arg(table)).rows.value(0).value(0).toInt() == 0) {
         const DataTable rows = server.selectRaw(rowsSql);
@@ -173,33 +215,131 @@ void refreshById(Db& server, Db& local, const QString& table, RefreshResult& res
     tx.commit();
 }
 
-void refreshWhole(Db& server, Db& local, const QString& table, RefreshResult& result)
+// A small table copied whole when the hash of all its rows (as `select`
+// gives them) has changed.
+void refreshWhole(Db& server, Db& local, const QString& table, const QString& select, RefreshResult& result)
 {
-    const DataTable hash =
-        server.selectRaw(QStringLiteral("select md5(coalesce(string_agg(t::text, '|' order by t::text), '')) from %1 t").arg(table));
+    const DataTable hash = server.selectRaw(
+        QStringLiteral("select md5(coalesce(string_agg(t::text, '|' order by t::text), '')) from (%1) t").arg(select));
     const QString h = hash.rows.value(0).value(0).toString();
     const DataTable known = selectAll(local, QStringLiteral("select 哈希 from %1 where 表名=:表名").arg(StateTable),
                                       {{QStringLiteral("表名"), table}});
     if (known.size() == 1 && known.value(0, QStringLiteral("哈希")).toString() == h) return;
-    const DataTable rows = server.selectRaw(QStringLiteral("select * from %1").arg(table));
+    const DataTable rows = server.selectRaw(select);
     Transaction tx(local);
     result.removed += execSql(local, QStringLiteral("delete from %1").arg(table));
-    result.written += writeRows(local, table, sharedColumns(rows, localColumns(table, false)), rows);
+    result.written += writeRows(local, table, sharedColumns(rows, localColumns(table)), rows);
     execSql(local, QStringLiteral("insert or replace into %1 (表名,哈希) values (:表名,:哈希)").arg(StateTable),
             {{QStringLiteral("表名"), table}, {QStringLiteral("哈希"), h}});
     tx.commit();
 }
 
+// The size stock of the branch's warehouses, by article: the server hashes
+// each article's rows (one row of id + 32 characters an article), and only
+// articles whose hash differs are fetched again, all their rows at once. The
+// hashes are read before the rows: a row changed in between is newer than its
+// hash and is fetched again next time, never kept stale.
+void refreshStock(Db& server, Db& local, const QString& branch, RefreshResult& result)
+{
+    // The branch is bound once into the session; a statement run without it
+    // fails instead of finding no warehouse (and emptying the copy).
+    execSql(server, QStringLiteral("select set_config('shopdesk.branch', :branch, false)"), {{QStringLiteral("branch"), branch}});
+    const QString ofBranch = QStringLiteral(
+        "t.库房名称 in (select 库房名称 from 库房名称 where 所属分店=current_setting('shopdesk.branch'))");
+    const DataTable remote = server.selectRaw(
+        QStringLiteral("select t.商品编码, md5(string_agg(t::text, '|' order by t.商品尺码, t.颜色, t.库房名称)) "
+                       "from %1 t where %2 group by t.商品编码").arg(StockTable, ofBranch));
+    QHash<qint64, QString> here;
+    {
+        Query q(local);
+        // Articles with rows but no hash were sold offline: fetched again.
+        q.setSql(QStringLiteral("select 商品编码, 哈希 from %1 union select distinct 商品编码, '' from %2 "
+                                "where 商品编码 not in (select 商品编码 from %1)").arg(StockHashTable, StockTable));
+        for (q.open(); !q.eof(); q.next()) here.insert(q.integer(QStringLiteral("商品编码")), q.str(QStringLiteral("哈希")));
+    }
+    const bool empty = here.isEmpty();
+    QVector<qint64> changed;
+    QHash<qint64, QString> hashOf;
+    for (const QVector<QVariant>& row : remote.rows) {
+        const qint64 id = row[0].toLongLong();
+        const auto it = here.constFind(id);
+        if (it == here.constEnd() || *it != row[1].toString()) {
+            changed << id;
+            hashOf.insert(id, row[1].toString());
+        }
+        if (it != here.constEnd()) here.erase(it);
+    }
+    const QStringList columns = localColumns(StockTable);
+    const QString rowsSql = QStringLiteral("select t.* from %1 t where %2").arg(StockTable, ofBranch);
+    Transaction tx(local);
+    Query del(local), hash(local);
+    del.setSql(QStringLiteral("delete from %1 where 商品编码=:id").arg(StockTable));
+    hash.setSql(QStringLiteral("insert or replace into %1 (商品编码,哈希) values (:id,:h)").arg(StockHashTable));
+    const auto write = [&](const DataTable& rows) { result.written += writeRows(local, StockTable, sharedColumns(rows, columns), rows); };
+    if (empty) {
+        write(server.selectRaw(rowsSql));  // an empty copy takes every row in one read
+    } else {
+        constexpr qsizetype Batch = 2000;
+        for (qsizetype from = 0; from < changed.size(); from += Batch) {
+            QStringList ids;
+            for (qsizetype i = from; i < std::min(from + Batch, changed.size()); ++i) {
+                ids << QString::number(changed[i]);
+                del.bind(QStringLiteral("id"), changed[i]);
+                result.removed += del.exec();
+            }
+            // The ids are numbers read from the server, never typed text.
+            write(server.selectRaw(rowsSql + QStringLiteral(" and t.商品编码 = any('{%1}'::integer[])").arg(ids.join(u','))));
+        }
+    }
+    for (const qint64 id : changed) {
+        hash.bind(QStringLiteral("id"), id);
+        hash.bind(QStringLiteral("h"), hashOf.value(id));
+        hash.exec();
+    }
+    // What is left here has no rows in the branch on the server any more.
+    Query gone(local);
+    gone.setSql(QStringLiteral("delete from %1 where 商品编码=:id").arg(StockHashTable));
+    for (auto it = here.constBegin(); it != here.constEnd(); ++it) {
+        del.bind(QStringLiteral("id"), it.key());
+        result.removed += del.exec();
+        gone.bind(QStringLiteral("id"), it.key());
+        gone.exec();
+    }
+    tx.commit();
+}
+
 }  // namespace
 
-RefreshResult refreshLocalCopy(Db& server, Db& local)
+RefreshResult refreshLocalCopy(Db& server, Db& local, const std::optional<QString>& branch)
 {
     RefreshResult result;
     for (const CopiedTable& c : copiedTables()) {
         if (c.byId) refreshById(server, local, c.name, result);
-        else refreshWhole(server, local, c.name, result);
+        else refreshWhole(server, local, c.name, QStringLiteral("select * from ") + c.name, result);
     }
+    refreshWhole(server, local, OperatorTable, OperatorSelect, result);
+    if (branch) refreshStock(server, local, *branch, result);
     return result;
+}
+
+void lowerLocalStock(Db& local, const QVector<TicketLine>& lines, const QString& warehouse)
+{
+    Transaction tx(local);
+    for (const TicketLine& l : lines) {
+        const QVariantMap key{{QStringLiteral("id"), l.articleId},
+                              {QStringLiteral("size"), l.size},
+                              {QStringLiteral("colour"), l.colour},
+                              {QStringLiteral("warehouse"), l.warehouse.isEmpty() ? warehouse : l.warehouse}};
+        QVariantMap withQuantity = key;
+        withQuantity.insert(QStringLiteral("n"), QVariant::fromValue(l.quantity));
+        if (execSql(local, QStringLiteral("update %1 set 数量=coalesce(数量,0)-:n where 商品编码=:id and 商品尺码=:size "
+                                          "and 颜色=:colour and 库房名称=:warehouse").arg(StockTable), withQuantity) == 0)
+            execSql(local, QStringLiteral("insert into %1 (商品编码,商品尺码,颜色,库房名称,数量) values (:id,:size,:colour,:warehouse,0-:n)")
+                               .arg(StockTable), withQuantity);
+        // The article's rows differ from the server's now: the next refresh takes them.
+        execSql(local, QStringLiteral("delete from %1 where 商品编码=:id").arg(StockHashTable), {{QStringLiteral("id"), l.articleId}});
+    }
+    tx.commit();
 }
 
 // ---- the outbox -------------------------------------------------------------

@@ -10,8 +10,12 @@
 // table with an id carries 行哈希, the md5 of the server row; a refresh reads
 // (id, md5) of every server row, fetches only the rows whose hash differs and
 // deletes the ids the server no longer has. Tables without a key are small:
-// a hash of the whole table decides whether to copy it again. 库存尺码表 is
-// created empty: stock offline is not known.
+// a hash of the whole table decides whether to copy it again.
+// 库存尺码表 holds the size stock of the operator's branch's warehouses (the
+// ones the till sells from), refreshed by article: 库存哈希 keeps the hash
+// of each article's rows. An offline sale lowers it at once.
+// 登陆 holds the operators' login names, password hashes, branches and
+// rights (never a plain-text password), for logging in offline.
 //
 // Outbox (outbox.db, synchronous=FULL, owner-only): table 待发销售, one row
 // per sale, written whole in one transaction with the provisional number
@@ -22,6 +26,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 namespace sd::till::offline {
 
@@ -41,7 +46,12 @@ struct RefreshResult {
     int removed = 0;  // rows deleted
 };
 // Brings the local copy in step with the server: only rows that changed.
-RefreshResult refreshLocalCopy(Db& server, Db& local);
+// With a branch, the size stock of that branch's warehouses too.
+RefreshResult refreshLocalCopy(Db& server, Db& local, const std::optional<QString>& branch = std::nullopt);
+
+// An offline sale's lines leave the copy's size stock at once (below zero
+// when there was not enough); the next refresh brings the server's rows.
+void lowerLocalStock(Db& local, const QVector<TicketLine>& lines, const QString& warehouse);
 
 // Opens (creating) the outbox.
 void openOutbox(Db& box, const QString& file);

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <Umain.h>
+#include <appcontext.h>
 #include <applog.h>
 #include <offlinestate.h>
 #include <paths.h>
 #include <settings.h>
+#include <stockposting.h>
 #include <ui.h>
 
 namespace sd::till::offline {
@@ -25,8 +27,9 @@ bool connectionGone(const DbError& e) { return e.isConnectionLost() || e.isTimeo
 
 // ---- the worker -------------------------------------------------------------
 
-Worker::Worker(const PgParams& server, const QString& localFile, const QString& outboxFile, QObject* parent)
-    : QThread(parent), server_(server), localFile_(localFile), outboxFile_(outboxFile)
+Worker::Worker(const PgParams& server, const QString& localFile, const QString& outboxFile, const QString& branch,
+               QObject* parent)
+    : QThread(parent), server_(server), localFile_(localFile), outboxFile_(outboxFile), branch_(branch)
 {
 }
 
@@ -65,14 +68,15 @@ void Worker::run()
         bool answers = true;
         try {
             if (!server.isOpen()) server.openPostgres(server_);
-            if (nextRefresh.hasExpired()) {
-                refreshLocalCopy(server, local);
-                nextRefresh.setRemainingTime(std::chrono::minutes(RefreshMinutes));
-            }
+            // Sent first: the refresh then brings stock that counts them.
             const SendResult r = sendOutbox(server, box);
             answers = !r.serverAway;
-            // Nothing was sent: ask the server whether it is there.
-            if (answers && r.sent == 0 && r.refused == 0) selectAll(server, QStringLiteral("select 1"));
+            if (answers && nextRefresh.hasExpired()) {
+                refreshLocalCopy(server, local, branch_);
+                nextRefresh.setRemainingTime(std::chrono::minutes(RefreshMinutes));
+            } else if (answers && r.sent == 0 && r.refused == 0) {
+                selectAll(server, QStringLiteral("select 1"));  // nothing was sent: is the server there?
+            }
         } catch (const DbError& e) {
             answers = server.isOpen() && !connectionGone(e);
             // Some other failure: whether the server is there decides.
@@ -127,6 +131,7 @@ void Controller::start(const PgParams& server, const QString& folder, bool backg
     openLocalCopy(local_, QDir(folder).filePath(LocalFile));
     openOutbox(box_, QDir(folder).filePath(OutboxFile));
     active_ = true;
+    if (DM && DM->upgradePending()) setOffline(true, FMain && FMain->isVisible() ? FMain : nullptr);
     if (FMain && !offlinePanel_) {
         offlinePanel_ = new QLabel(QStringLiteral("离线"), FMain->sb1());
         offlinePanel_->setObjectName(QStringLiteral("sb1_offline"));
@@ -140,7 +145,8 @@ void Controller::start(const PgParams& server, const QString& folder, bool backg
     }
     showStatus();
     if (background) {
-        worker_ = new Worker(server, QDir(folder).filePath(LocalFile), QDir(folder).filePath(OutboxFile), this);
+        worker_ = new Worker(server, QDir(folder).filePath(LocalFile), QDir(folder).filePath(OutboxFile),
+                             AppContext.OperatorBranch, this);
         connect(worker_, &Worker::reported, this, &Controller::reported, Qt::QueuedConnection);
         worker_->start(QThread::LowPriority);
     }
@@ -173,7 +179,12 @@ void Controller::setOffline(bool offline, QWidget* parent)
     if (offline) {
         if (worker_) worker_->wake();
         ui::showMessage(offlineMessage(), parent);
+        return;
     }
+    // Back: from now on a normal network session. What an offline start
+    // left out runs now (the main connection connects at its first statement).
+    if (DM && DM->upgradePending()) ui::guarded([] { DM->runPendingUpgrade(); }, parent);
+    if (FMain && FMain->isVisible()) FMain->readServerLists();
 }
 
 bool Controller::goOfflineOn(std::exception_ptr e, QWidget* parent)
@@ -189,7 +200,17 @@ bool Controller::goOfflineOn(std::exception_ptr e, QWidget* parent)
 
 QString Controller::storeSale(const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time)
 {
+    if (stock::belowZeroSetting() == stock::BelowZero::Refuse) {
+        const QStringList below = belowZero(local_, lines, s.warehouse);
+        if (!below.isEmpty()) throw DbError(QStringLiteral("库存不足，不能出库：\n") + below.join(u'\n'));
+    }
     const QString number = offline::storeSale(box_, lines, s, time, settings::workstationName());
+    // The sale is kept; the copy's stock is a convenience for the next pick.
+    try {
+        lowerLocalStock(local_, lines, s.warehouse);
+    } catch (const DbError& e) {
+        AppLog::write(QStringLiteral("离线销售已保存，本机副本的库存没有减少：") + e.text);
+    }
     showStatus();
     wake();
     return number;

@@ -12,16 +12,16 @@
 // and runs again on the copy.
 #include "offline.h"
 
+#include <QLabel>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QWaitCondition>
 #include <Udm.h>
 #include <atomic>
 #include <exception>
-
-class QLabel;
-class QPushButton;
 
 namespace sd::till::offline {
 
@@ -31,7 +31,9 @@ namespace sd::till::offline {
 class Worker : public QThread {
     Q_OBJECT
 public:
-    Worker(const PgParams& server, const QString& localFile, const QString& outboxFile, QObject* parent = nullptr);
+    // `branch`: the operator's, whose warehouses' stock the copy keeps.
+    Worker(const PgParams& server, const QString& localFile, const QString& outboxFile, const QString& branch,
+           QObject* parent = nullptr);
     ~Worker() override;
     void wake();  // look at the outbox (and the server) now
     void stop();
@@ -48,7 +50,7 @@ protected:
 
 private:
     PgParams server_;
-    QString localFile_, outboxFile_;
+    QString localFile_, outboxFile_, branch_;
     QMutex mutex_;
     QWaitCondition wakeUp_;
     bool woken_ = false, stopping_ = false;
@@ -61,7 +63,8 @@ public:
 
     // At login in the network mode: opens the local copy and the outbox in
     // `folder` and, with `background`, starts the worker thread (tests drive
-    // refresh and sending themselves).
+    // refresh and sending themselves). After an offline start (TDM) the till
+    // is offline from the first moment.
     void start(const PgParams& server, const QString& folder, bool background = true);
     void stop();
     bool active() const { return active_; }
@@ -77,7 +80,9 @@ public:
     bool goOfflineOn(std::exception_ptr e, QWidget* parent);
     void setOffline(bool offline, QWidget* parent = nullptr);
 
-    // Stores a sale made offline; returns its provisional number.
+    // Stores a sale made offline and lowers the copy's stock; returns its
+    // provisional number. Under the below-zero setting 禁止 a sale the copy's
+    // stock cannot cover is refused (DbError), as the server would.
     QString storeSale(const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
     void wake();
 
@@ -96,8 +101,9 @@ private:
     bool active_ = false;
     Db local_, box_;
     Worker* worker_ = nullptr;
-    QLabel* offlinePanel_ = nullptr;
-    QPushButton* waitingPanel_ = nullptr;
+    // The main window's: gone with it.
+    QPointer<QLabel> offlinePanel_;
+    QPointer<QPushButton> waitingPanel_;
 };
 
 // Runs `f(db)` on the database the till reads now; a failure that takes the

@@ -20,6 +20,9 @@ void registerTillWindows()
     windows::add(QStringLiteral("TFxiaoshou_tuihuo"), [](QWidget* p) { return new till::TFxiaoshou_tuihuo(p); });
     windows::add(QStringLiteral("TFjingying_fenxi"), [](QWidget* p) { return new till::TFjingying_fenxi(p); });
     windows::add(QStringLiteral("TFlixian_xiaoshou"), [](QWidget* p) { return new till::TFlixian_xiaoshou(p); });
+    // Selling and the list of sales waiting to be sent work offline.
+    windows::worksOffline(QStringLiteral("TFxiaoshou_fukuan"));
+    windows::worksOffline(QStringLiteral("TFlixian_xiaoshou"));
     offline::atLogin = till::offline::startAtLogin;
     windows::add(QStringLiteral("TFjiaoban"), [](QWidget* p) { return new till::TFjiaoban(p); });
     windows::add(QStringLiteral("TFjiaoban_jilu"), [](QWidget* p) { return new till::TFjiaoban_jilu(p); });

@@ -4,10 +4,20 @@
 // (the test executable run again on one of the child* functions).
 #include "tillfixture.h"
 
+#include <QComboBox>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <Ulogin.h>
+#include <Umain.h>
+#include <Uxiaoshou_chaxun.h>
+#include <kfini.h>
 #include <offline.h>
+#include <offlinestate.h>
 #include <offlinetill.h>
 #include <settings.h>
+#include <stockposting.h>
+#include <winregistry.h>
 #include <cstdio>
 #include <signal.h>
 
@@ -56,6 +66,37 @@ till::Sale saleOf(const QVector<till::TicketLine>& lines, const QString& card = 
     return s;
 }
 
+// The size stock of the copy: "货号 尺码/颜色 库房=数量" of every row, sorted.
+QStringList localStock(Db& local)
+{
+    QStringList out;
+    const DataTable t = selectAll(local, QStringLiteral("select a.货号,s.商品尺码,s.颜色,s.库房名称,s.数量 from 库存尺码表 s "
+                                                        "join 商品列表 a on a.id=s.商品编码"));
+    for (int r = 0; r < t.size(); ++r)
+        out << QStringLiteral("%1 %2/%3 %4=%5")
+                   .arg(t.value(r, QStringLiteral("货号")).toString(), t.value(r, QStringLiteral("商品尺码")).toString(),
+                        t.value(r, QStringLiteral("颜色")).toString(), t.value(r, QStringLiteral("库房名称")).toString(),
+                        Money::fromVariant(t.value(r, QStringLiteral("数量"))).toString());
+    out.sort();
+    return out;
+}
+
+// One line of `quantity` pieces of an article, as the till makes it.
+QVector<till::TicketLine> lineOf(Db& db, const QString& number, const QString& size, const QString& colour, int quantity)
+{
+    const till::Article a = till::articleByNumber(db, number);
+    till::TicketLine l;
+    l.articleId = a.id;
+    l.name = a.name;
+    l.size = size;
+    l.colour = colour;
+    l.listPrice = a.retailPrice;
+    l.rate = Money(100);
+    l.setQuantity(Money(quantity));
+    l.setPrice(a.retailPrice);
+    return {l};
+}
+
 }  // namespace
 
 class TestOffline : public QObject {
@@ -89,6 +130,18 @@ class TestOffline : public QObject {
             while (p.canReadLine())
                 if (QString::fromUtf8(p.readLine()).startsWith(prefix)) ++seen;
         }
+    }
+    // kf.ini of the fixture's installation names its server in the network
+    // mode; starting linkconf is counted.
+    int linkconfStarts = 0;
+    void networkInstallation(TillFixture& f)
+    {
+        const PgParams pg = pgServer(f.shop.pgDatabase());
+        KfIni kf(settings::kfIniPath());
+        kf.setRunMode(KfIni::Network);
+        kf.setConnection({pg.host + u':' + QString::number(pg.port), pg.database, pg.user, pg.password});
+        linkconfStarts = 0;
+        TDM::launchLinkconf = [this] { ++linkconfStarts; };
     }
     static void kill9(QProcess& p)
     {
@@ -327,6 +380,241 @@ private slots:
         QCOMPARE(count(f.shop.main(), QStringLiteral("select count(*) from 销售明细表")), 2 * int(stored.size()));
         QCOMPARE(money(f.shop.main(), QStringLiteral("select 数量 from 商品列表 where 货号='A1001'")),
                  Money(10) - Money(int(stored.size())));
+    }
+
+    // The copy keeps the size stock of the branch's warehouses only; an
+    // offline sale lowers it at once; a refresh carries only the articles
+    // whose rows changed and brings back the server's truth.
+    void localStockFollowsTheBranchAndTheServer()
+    {
+        if (isChild()) QSKIP("child");
+        TillFixture f;
+        Db& server = f.shop.main();
+        execSql(server, QStringLiteral("insert into 库存尺码表 (商品编码,商品尺码,颜色,库房名称,数量) "
+                                       "select id,'M','黑','分店仓',7 from 商品列表 where 货号='A1001'"));
+        Db local;
+        off::openLocalCopy(local, f.shop.file(QStringLiteral("local.db")));
+        off::refreshLocalCopy(server, local, QStringLiteral("总部"));
+        const QStringList truth = {QStringLiteral("A1001 S/黑 一号店仓=5"), QStringLiteral("B2001 M/白 一号店仓=4")};
+        QCOMPARE(localStock(local), truth);
+        off::RefreshResult again = off::refreshLocalCopy(server, local, QStringLiteral("总部"));
+        QCOMPARE(again.written, 0);
+        QCOMPARE(again.removed, 0);
+
+        // Sold offline: a unit in stock, and one with no row (below zero).
+        off::lowerLocalStock(local, lineOf(local, QStringLiteral("A1001"), QStringLiteral("S"), QStringLiteral("黑"), 2),
+                             QStringLiteral("一号店仓"));
+        off::lowerLocalStock(local, lineOf(local, QStringLiteral("C3001"), QStringLiteral("M"), QStringLiteral("白"), 1),
+                             QStringLiteral("一号店仓"));
+        QCOMPARE(localStock(local), (QStringList{QStringLiteral("A1001 S/黑 一号店仓=3"), QStringLiteral("B2001 M/白 一号店仓=4"),
+                                                 QStringLiteral("C3001 M/白 一号店仓=-1")}));
+        // The next refresh takes the server's rows of those two articles again.
+        again = off::refreshLocalCopy(server, local, QStringLiteral("总部"));
+        QCOMPARE(localStock(local), truth);
+        QCOMPARE(again.written, 1);
+        QCOMPARE(again.removed, 2);
+
+        // On the server: one article's stock changes, another's goes; a
+        // warehouse of another branch changes (not copied).
+        execSql(server, QStringLiteral("update 库存尺码表 set 数量=9 where 库房名称='一号店仓' and 商品尺码='M'"));
+        execSql(server, QStringLiteral("delete from 库存尺码表 where 库房名称='一号店仓' and 商品尺码='S'"));
+        execSql(server, QStringLiteral("update 库存尺码表 set 数量=1 where 库房名称='分店仓'"));
+        again = off::refreshLocalCopy(server, local, QStringLiteral("总部"));
+        QCOMPARE(localStock(local), QStringList{QStringLiteral("B2001 M/白 一号店仓=9")});
+        QCOMPARE(again.written, 1);
+        QCOMPARE(again.removed, 2);  // B2001's old row, A1001's row
+
+        // Another branch's operator: that branch's warehouses.
+        off::refreshLocalCopy(server, local, QStringLiteral("一号店"));
+        QCOMPARE(localStock(local), QStringList{QStringLiteral("A1001 M/黑 分店仓=1")});
+    }
+
+    // Offline, the size pick shows the copy's stock, a sale lowers it, and
+    // stock below zero follows sz.ini [负库存] as on the server.
+    void offlineStockFollowsTheBelowZeroSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("confirm");   // the answer to the warning, for 提示
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("allowed by default") << QString() << false << true;
+        QTest::newRow("warned, sold") << QStringLiteral("提示") << true << true;
+        QTest::newRow("warned, not sold") << QStringLiteral("提示") << false << false;
+        QTest::newRow("refused") << QStringLiteral("禁止") << false << false;
+    }
+    void offlineStockFollowsTheBelowZeroSetting()
+    {
+        if (isChild()) QSKIP("child");
+        QFETCH(QString, setting);
+        QFETCH(bool, confirm);
+        QFETCH(bool, stored);
+        TillFixture f;
+        if (!setting.isEmpty()) settings::write(stock::BelowZeroStock, setting);
+        off::Controller& c = off::Controller::instance();
+        c.start(pgServer(f.shop.pgDatabase()), f.shop.dir(), false);
+        off::refreshLocalCopy(f.shop.main(), c.localCopy(), QStringLiteral("总部"));
+        c.setOffline(true, f.till.get());
+        f.script.clear();
+
+        // Five of A1001 S/黑 in stock: the pick shows them, and 4 after a sale.
+        for (const QString shown : {QStringLiteral("5"), QStringLiteral("4")}) {
+            QString seen;
+            f.script.onDialog([&seen](QDialog* d) {
+                auto* g = d->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+                int row = -1, col = -1;
+                for (int c = 1; c < g->columnCount(); ++c)
+                    if (g->item(0, c)->text() == QStringLiteral("S")) col = c;
+                for (int r = 1; r < g->rowCount(); ++r)
+                    if (g->item(r, 0)->text() == QStringLiteral("黑")) row = r;
+                seen = g->item(row, col)->text();
+                g->setCurrentCell(row, col);
+                QTest::keyClick(g, Qt::Key_Return);
+            });
+            QTest::keyClicks(f.till->Edit1, QStringLiteral("A1001"));
+            QTest::keyClick(f.till->Edit1, Qt::Key_Return);
+            QCOMPARE(seen, shown);
+            f.payCash();
+        }
+        QCOMPARE(off::waitingCount(c.outbox()), 2);
+
+        // Two more of A1001 S/黑 than the copy holds (3).
+        for (int i = 0; i < 5; ++i) f.scan(QStringLiteral("A1001"));
+        f.script.clear();
+        const bool warned = setting == QStringLiteral("提示");
+        if (warned) f.script.answer(confirm ? ui::Answer::Ok : ui::Answer::Cancel);
+        if (warned && !confirm) QTest::keyClick(f.till->Edit1, Qt::Key_F5);  // no payment dialog
+        else f.payCash();
+        QCOMPARE(off::waitingCount(c.outbox()), stored ? 3 : 2);
+        QCOMPARE(money(c.localCopy(), QStringLiteral("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'")),
+                 Money(stored ? -2 : 3));
+        if (setting == QStringLiteral("禁止")) {
+            QVERIFY2(f.script.lastText().startsWith(QStringLiteral("销售失败，错误提示：库存不足")), qPrintable(f.script.lastText()));
+            QCOMPARE(f.lines(), 1);  // the ticket stays
+        }
+        if (setting == QStringLiteral("提示")) QVERIFY(f.script.texts().value(0).contains(QStringLiteral("库存不足")));
+    }
+
+    // The server is down when the program starts: a workstation with a local
+    // copy logs in from it and sells offline; the server back, the sale posts
+    // once with a real number, is found by its provisional number, and the
+    // program works on as a normal network session.
+    void startingWithTheServerDownSellsOffline()
+    {
+        if (isChild()) QSKIP("child");
+        TillFixture f;
+        Db& shopMain = f.shop.main();
+        execSql(shopMain, QStringLiteral("update 登陆 set 部门='总部' where 用户='admin'"));
+        // From before hashing: never copied, so it cannot log in offline.
+        execSql(shopMain, QStringLiteral("insert into 登陆 (用户,密码,部门,right1,right2,right3,right4,right5) "
+                                       "values ('老王','123','总部','1','1','1','1','1')"));
+        // An earlier session on this workstation left its copy.
+        const QString localFile = sd::offline::localCopyFile(f.shop.dir());
+        {
+            Db local;
+            off::openLocalCopy(local, localFile);
+            off::refreshLocalCopy(shopMain, local, QStringLiteral("总部"));
+            QCOMPARE(selectAll(local, QStringLiteral("select count(*) from 登陆 where 密码 not like '$argon2id$%'")).rows.value(0).value(0).toInt(), 0);
+        }
+        QCOMPARE(QFile::permissions(localFile) & 0x0077, QFileDevice::Permissions());
+        networkInstallation(f);
+        cluster->halt();
+
+        TDM dm;
+        const auto restore = qScopeGuard([&] { DM = &f.shop.dm(); });
+        QVERIFY(dm.create());
+        QCOMPARE(linkconfStarts, 0);
+        QVERIFY(dm.startedOffline());
+        DM = &dm;
+        registerAllWindows();
+        TFmain mainWindow;
+        mainWindow.confirmClose = false;
+        FMain = &mainWindow;
+        const auto noMain = qScopeGuard([&] { FMain = nullptr; });
+        TFlogin login(&mainWindow);
+        QVERIFY(login.ComboBox1->findText(QStringLiteral("老王")) >= 0);
+        struct Attempt {
+            const char *name, *password;
+            QString refusal;
+        };
+        for (const Attempt& a : {Attempt{"ADMIN", "admin", QStringLiteral("无此用户名！！")},  // names compare exactly, as on the server
+                                 Attempt{"admin", "Admin", QStringLiteral("密码错误！！")},
+                                 Attempt{"老王", "123", plainTextOfflineMessage()}}) {
+            f.script.clear();
+            login.ComboBox1->setEditText(QString::fromUtf8(a.name));
+            login.Edit2->setText(QString::fromUtf8(a.password));
+            login.BitBtn1Click();
+            QCOMPARE(f.script.texts(), QStringList{a.refusal});
+            QCOMPARE(login.result(), int(QDialog::Rejected));
+        }
+        f.script.clear();
+        login.ComboBox1->setEditText(QStringLiteral("admin"));
+        login.Edit2->setText(QStringLiteral("admin"));
+        login.BitBtn1Click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        off::Controller& c = off::Controller::instance();
+        QVERIFY(c.isOffline());
+        QCOMPARE(f.script.texts(), QStringList{off::Controller::offlineMessage()});
+        mainWindow.show();
+        mainWindow.FormShow();
+        QVERIFY(mainWindow.findChild<QLabel*>(QStringLiteral("sb1_offline"))->isVisible());
+
+        // Back office needs the server: said at once, nothing waits.
+        f.script.clear();
+        QCOMPARE(windows::open(QStringLiteral("TFxiaoshou_chaxun"), &mainWindow), int(QDialog::Rejected));
+        QCOMPARE(f.script.texts(), QStringList{windows::offlineRefusal()});
+
+        f.script.clear();
+        f.scan(QStringLiteral("A1001"));
+        f.payCash();
+        const QString provisional = settings::workstationName() + QStringLiteral("-1");
+        QCOMPARE(f.till->lastNumber(), provisional);
+        QCOMPARE(f.script.texts(), QStringList());
+
+        cluster->resume();
+        c.wake();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.isOffline() && off::waitingCount(c.outbox()) == 0, 60000);
+        QVERIFY(!dm.upgradePending());
+        QVERIFY(!mainWindow.findChild<QLabel*>(QStringLiteral("sb1_offline"))->isVisible());
+        auto db = server(f);
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售总表")), 1);
+        QCOMPARE(selectAll(*db, QStringLiteral("select 销售辅助单号 from 销售总表 where 临时单号='%1'").arg(provisional))
+                     .rows.value(0).value(0).toString(), todayFirst());
+
+        // The sales query finds the receipt by its provisional number, in both views.
+        till::salesquery::Filter byProvisional;
+        byProvisional.provisional = provisional;
+        for (const auto view : {till::salesquery::View::BySale, till::salesquery::View::ByArticle}) {
+            const DataTable found = till::salesquery::rows(dm.ADOConnection1(), view, byProvisional);
+            QCOMPARE(found.size(), 1);
+            // The header shows the whole number, the lines its body.
+            QCOMPARE(found.value(0, QStringLiteral("销售单号")).toString(),
+                     (view == till::salesquery::View::BySale ? QStringLiteral("LS") : QString()) + todayFirst());
+        }
+        byProvisional.provisional = provisional + u'0';
+        QCOMPARE(till::salesquery::rows(dm.ADOConnection1(), till::salesquery::View::BySale, byProvisional).size(), 0);
+
+        // From now on a network session: the next sale posts on the server at once.
+        f.script.clear();
+        f.scan(QStringLiteral("A1001"));
+        f.payCash();
+        QCOMPARE(f.till->lastNumber(), todayFirst().chopped(1) + u'2');
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售总表")), 2);
+        QCOMPARE(f.script.texts(), QStringList());
+        off::Controller::instance().stop();
+        windows::reset();
+    }
+
+    // Without a local copy the start goes to linkconf as before.
+    void startingWithTheServerDownWithoutACopyGoesToLinkconf()
+    {
+        if (isChild()) QSKIP("child");
+        TillFixture f;
+        networkInstallation(f);
+        cluster->halt();
+        const auto back = qScopeGuard([&] { cluster->resume(); });
+        TDM dm;
+        QVERIFY(!dm.create());
+        QCOMPARE(linkconfStarts, 1);
+        QCOMPARE(f.script.texts(), QStringList{QStringLiteral("连接失败，请您先进行数据库设置！！")});
     }
 
     // ---- the children: run only by the test above ----
