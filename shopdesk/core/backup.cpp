@@ -199,17 +199,26 @@ bool dueAtStart(const QString& dir, const QDate& day, bool postgres)
     return !QFile::exists(QDir(dir).filePath(fileName(day, postgres)));
 }
 
-void copySqlite(const QString& source, const QString& target)
+void copySqlite(const QString& source, const QString& target, int pagesPerStep, const std::function<void()>& betweenSteps)
 {
     if (!QFile::exists(source)) throw BackupError(QStringLiteral("找不到数据库 ") + source);
     Conn src(source, SQLITE_OPEN_READWRITE);
     Conn dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // One read transaction over all the steps: every page comes from the same
+    // snapshot of the source, so the copy is never torn and never starts over
+    // when a till commits meanwhile; writers on other connections go on (WAL).
+    if (sqlite3_exec(src.handle(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw BackupError(src.error());
     sqlite3_backup* b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
     if (!b) throw BackupError(dst.error());
-    // All pages in one step: one read snapshot of the source, so writers on
-    // other connections go on and the copy never starts over.
-    const int rc = sqlite3_backup_step(b, -1);
+    int rc, waits = 0;
+    while ((rc = sqlite3_backup_step(b, pagesPerStep > 0 ? pagesPerStep : -1)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (rc == SQLITE_OK && betweenSteps) betweenSteps();
+        else if (rc != SQLITE_OK && ++waits <= 1000) QThread::msleep(10);
+        else if (rc != SQLITE_OK) break;
+    }
     sqlite3_backup_finish(b);
+    sqlite3_exec(src.handle(), "commit", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) throw BackupError(QStringLiteral("复制数据库失败：") + QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
@@ -275,12 +284,13 @@ QString reserveFile(const QString& dir, const QString& stem, const QString& ext)
     throw BackupError(QStringLiteral("%1 里以 %2 开头的文件太多，请先整理").arg(dir, stem));
 }
 
-void writeCheckedCopy(const QString& source, const QString& target)
+void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep)
 {
     const QString part = target + QStringLiteral(".part");
     try {
         createOwnerOnly(part);
-        copySqlite(source, part);
+        // Between steps the disk and the processors are the tills'.
+        copySqlite(source, part, pagesPerStep, [] { QThread::msleep(PauseMs); });
         makeSelfContained(part);
         if (const QString bad = integrityProblem(part); !bad.isEmpty())
             throw BackupError(QStringLiteral("完整性检查未通过：") + bad);

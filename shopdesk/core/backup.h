@@ -27,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <db.h>
 #include <optional>
 #include <stdexcept>
@@ -69,8 +70,16 @@ QList<QDate> expired(QList<QDate> days, const QDate& keep);
 bool dueAtStart(const QString& dir, const QDate& day, bool postgres);
 
 // A consistent copy of the SQLite database `source` into `target` (created
-// or overwritten in place) with the online backup API.
-void copySqlite(const QString& source, const QString& target);
+// or overwritten in place) with the online backup API: all pages at once, or
+// `pagesPerStep` pages at a time with `betweenSteps` called after each step.
+// All steps read one snapshot of the source: commits of other connections
+// meanwhile are not in the copy and do not make it start over.
+void copySqlite(const QString& source, const QString& target, int pagesPerStep = -1,
+                const std::function<void()>& betweenSteps = {});
+// The pace of the backups, which run while the tills sell: 1 MB of 4 KB
+// pages a step, then a pause.
+inline constexpr int PagesPerStep = 256;
+inline constexpr int PauseMs = 2;
 // Switches a copied database file to a rollback journal, so that it is one
 // self-contained file.
 void makeSelfContained(const QString& file);
@@ -82,9 +91,10 @@ QStringList tableNames(const QString& file);
 // the schema description (but those later versions add at start) each with
 // all its columns. Empty when it does. Throws BackupError.
 QString schemaMismatch(const QString& file);
-// copySqlite + makeSelfContained + integrityProblem into target + ".part",
-// renamed to `target` only when intact; owner-only. Throws BackupError.
-void writeCheckedCopy(const QString& source, const QString& target);
+// copySqlite (in steps at the backups' pace) + makeSelfContained +
+// integrityProblem into target + ".part", renamed to `target` only when
+// intact; owner-only. Throws BackupError.
+void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = PagesPerStep);
 
 // A new, empty, owner-only file `stem` + `ext` in `dir`, or `stem`-2 + `ext`,
 // `stem`-3 + `ext` … when that name is taken (also by a -wal file): it never
