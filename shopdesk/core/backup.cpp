@@ -229,10 +229,14 @@ void makeSelfContained(const QString& file)
     if (mode.value(0) != QStringLiteral("delete")) throw BackupError(QStringLiteral("无法设置日志模式：") + file);
 }
 
-QString integrityProblem(const QString& file)
+QString integrityProblem(const QString& file, bool paced)
 {
     try {
         Conn c(file, SQLITE_OPEN_READONLY);
+        // A pause every so many steps of the engine: the check of a large
+        // copy leaves the processors to the tills.
+        if (paced)
+            sqlite3_progress_handler(c.handle(), 200000, [](void*) { QThread::msleep(PauseMs); return 0; }, nullptr);
         const QStringList rows = c.column("pragma integrity_check");
         return rows == QStringList{QStringLiteral("ok")} ? QString() : rows.join(u'\n');
     } catch (const BackupError& e) {
@@ -290,9 +294,10 @@ void writeCheckedCopy(const QString& source, const QString& target, int pagesPer
     try {
         createOwnerOnly(part);
         // Between steps the disk and the processors are the tills'.
+        const bool paced = pagesPerStep > 0;
         copySqlite(source, part, pagesPerStep, [] { QThread::msleep(PauseMs); });
         makeSelfContained(part);
-        if (const QString bad = integrityProblem(part); !bad.isEmpty())
+        if (const QString bad = integrityProblem(part, paced); !bad.isEmpty())
             throw BackupError(QStringLiteral("完整性检查未通过：") + bad);
     } catch (...) {
         QFile::remove(part);

@@ -84,16 +84,18 @@ inline constexpr int PauseMs = 2;
 // self-contained file.
 void makeSelfContained(const QString& file);
 // The problems pragma integrity_check reports; empty for an intact file.
-QString integrityProblem(const QString& file);
+// `paced`: at the backups' pace, pausing now and then.
+QString integrityProblem(const QString& file, bool paced = false);
 // The tables of a SQLite database file, opened read-only. Throws BackupError.
 QStringList tableNames(const QString& file);
 // Why a SQLite file does not hold this system's main database: the tables of
 // the schema description (but those later versions add at start) each with
 // all its columns. Empty when it does. Throws BackupError.
 QString schemaMismatch(const QString& file);
-// copySqlite (in steps at the backups' pace) + makeSelfContained +
-// integrityProblem into target + ".part", renamed to `target` only when
-// intact; owner-only. Throws BackupError.
+// copySqlite + makeSelfContained + integrityProblem into target + ".part",
+// renamed to `target` only when intact; owner-only. Copy and check go at the
+// backups' pace; pagesPerStep <= 0 copies all pages at once and checks
+// without pauses. Throws BackupError.
 void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = PagesPerStep);
 
 // A new, empty, owner-only file `stem` + `ext` in `dir`, or `stem`-2 + `ext`,
