@@ -175,12 +175,7 @@ class PgLoader : public Loader {
 public:
     explicit PgLoader(const PgParams& p)
     {
-        const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5'")
-                                    .arg(p.host)
-                                    .arg(p.port)
-                                    .arg(p.database, p.user, p.password)
-                                    .toUtf8();
-        conn_ = PQconnectdb(info.constData());
+        conn_ = PQconnectdb(pgConnInfo(p).constData());
         if (PQstatus(conn_) != CONNECTION_OK) fail("connect");
         exec("set maintenance_work_mem='256MB'");
         exec("begin");

@@ -51,7 +51,7 @@ struct Config {
     QString dir;
     bool keep = false;
     int sales = 200;
-    int backupPages = backup::PagesPerStep;  // -1: the whole copy in one step, the check without pauses
+    int backupPages = backup::PagesPerStep;  // -1: the whole copy in one step, at the thread's own priority
     QStringList parts = {"figures", "memory", "backup"};
 };
 
@@ -276,7 +276,8 @@ void postOneSale(Db& db, const Shop& s, std::mt19937& rnd)
 
 // Sales without a backup, then sales while the start-of-day backup runs on a
 // thread of its own (as the main window runs it; --backup-pages -1 copies all
-// pages in one step and checks without pauses), then sales without again;
+// pages in one step at the thread's own priority, as before), then sales
+// without again;
 // a sale every 200 ms (five busy tills), so that the day's numbers last.
 void backupFigures(Db& db, const Shop& s, const Config& c, const QString& folder)
 {
@@ -294,8 +295,9 @@ void backupFigures(Db& db, const Shop& s, const Config& c, const QString& folder
     t.start();
     std::thread worker([&] {
         try {
-            written = QDir(folder).filePath(backup::fileName(QDate::currentDate(), false));
-            backup::writeCheckedCopy(db.fileName(), written, c.backupPages);
+            // As the main window's background backup runs it.
+            if (c.backupPages > 0) backup::lowerThreadPriority();
+            written = backup::run(backup::Source::of(db), QDir(folder).filePath("backup"), QDate::currentDate(), c.backupPages);
         } catch (const backup::BackupError& e) {
             error = e.text;
         }

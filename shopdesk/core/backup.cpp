@@ -23,6 +23,8 @@
 #include <paths.h>
 #include <schema.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -229,14 +231,10 @@ void makeSelfContained(const QString& file)
     if (mode.value(0) != QStringLiteral("delete")) throw BackupError(QStringLiteral("无法设置日志模式：") + file);
 }
 
-QString integrityProblem(const QString& file, bool paced)
+QString integrityProblem(const QString& file)
 {
     try {
         Conn c(file, SQLITE_OPEN_READONLY);
-        // A pause every so many steps of the engine: the check of a large
-        // copy leaves the processors to the tills.
-        if (paced)
-            sqlite3_progress_handler(c.handle(), 200000, [](void*) { QThread::msleep(PauseMs); return 0; }, nullptr);
         const QStringList rows = c.column("pragma integrity_check");
         return rows == QStringList{QStringLiteral("ok")} ? QString() : rows.join(u'\n');
     } catch (const BackupError& e) {
@@ -293,17 +291,22 @@ void writeCheckedCopy(const QString& source, const QString& target, int pagesPer
     const QString part = target + QStringLiteral(".part");
     try {
         createOwnerOnly(part);
-        // Between steps the disk and the processors are the tills'.
-        const bool paced = pagesPerStep > 0;
+        // Between steps the disk is the tills'.
         copySqlite(source, part, pagesPerStep, [] { QThread::msleep(PauseMs); });
         makeSelfContained(part);
-        if (const QString bad = integrityProblem(part, paced); !bad.isEmpty())
+        if (const QString bad = integrityProblem(part); !bad.isEmpty())
             throw BackupError(QStringLiteral("完整性检查未通过：") + bad);
     } catch (...) {
         QFile::remove(part);
         throw;
     }
     renameOver(part, target);
+}
+
+void lowerThreadPriority()
+{
+    // Linux: a thread's id as a process id sets that thread's niceness only.
+    setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 19);
 }
 
 QString pgDumpProgram() { return QStandardPaths::findExecutable(QStringLiteral("pg_dump")); }
@@ -316,10 +319,10 @@ void makeFolder(const QString& dir)
 }
 
 // A checked copy beside `target`, renamed to it once checked.
-void writeCopy(const Source& source, const QString& target)
+void writeCopy(const Source& source, const QString& target, int pagesPerStep = -1)
 {
     if (!source.postgres) {
-        writeCheckedCopy(source.file, target);
+        writeCheckedCopy(source.file, target, pagesPerStep);
         return;
     }
     const QString part = target + QStringLiteral(".part");
@@ -349,11 +352,11 @@ QString runKept(const Source& source, const QString& dir, const QString& prefix)
     return target;
 }
 
-QString run(const Source& source, const QString& dir, const QDate& day)
+QString run(const Source& source, const QString& dir, const QDate& day, int pagesPerStep)
 {
     makeFolder(dir);
     const QString target = QDir(dir).filePath(fileName(day, source.postgres));
-    writeCopy(source, target);
+    writeCopy(source, target, pagesPerStep);
     QList<QDate> days;
     const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString& n : names)
@@ -406,7 +409,8 @@ void Service::backupInBackground()
     const QDate today = QDate::currentDate();
     thread_ = QThread::create([this, source, dir, today] {
         try {
-            threadFile_ = run(source, dir, today);
+            lowerThreadPriority();
+            threadFile_ = run(source, dir, today, PagesPerStep);
         } catch (const BackupError& e) {
             threadError_ = e.text;
         } catch (const std::exception& e) {

@@ -76,27 +76,28 @@ bool dueAtStart(const QString& dir, const QDate& day, bool postgres);
 // meanwhile are not in the copy and do not make it start over.
 void copySqlite(const QString& source, const QString& target, int pagesPerStep = -1,
                 const std::function<void()>& betweenSteps = {});
-// The pace of the backups, which run while the tills sell: 1 MB of 4 KB
-// pages a step, then a pause.
+// The pace of the background backup, which runs while the tills sell: 1 MB
+// of 4 KB pages a step, then a pause.
 inline constexpr int PagesPerStep = 256;
-inline constexpr int PauseMs = 2;
+inline constexpr int PauseMs = 5;
 // Switches a copied database file to a rollback journal, so that it is one
 // self-contained file.
 void makeSelfContained(const QString& file);
 // The problems pragma integrity_check reports; empty for an intact file.
-// `paced`: at the backups' pace, pausing now and then.
-QString integrityProblem(const QString& file, bool paced = false);
+QString integrityProblem(const QString& file);
 // The tables of a SQLite database file, opened read-only. Throws BackupError.
 QStringList tableNames(const QString& file);
 // Why a SQLite file does not hold this system's main database: the tables of
 // the schema description (but those later versions add at start) each with
 // all its columns. Empty when it does. Throws BackupError.
 QString schemaMismatch(const QString& file);
-// copySqlite + makeSelfContained + integrityProblem into target + ".part",
-// renamed to `target` only when intact; owner-only. Copy and check go at the
-// backups' pace; pagesPerStep <= 0 copies all pages at once and checks
-// without pauses. Throws BackupError.
-void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = PagesPerStep);
+// copySqlite (all at once, or in steps of `pagesPerStep` pages with a pause
+// of PauseMs after each) + makeSelfContained + integrityProblem into target +
+// ".part", renamed to `target` only when intact; owner-only. Throws BackupError.
+void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = -1);
+// The calling thread at the lowest processor priority for the rest of its
+// life: the background backup's, so that the tills' work comes first.
+void lowerThreadPriority();
 
 // A new, empty, owner-only file `stem` + `ext` in `dir`, or `stem`-2 + `ext`,
 // `stem`-3 + `ext` … when that name is taken (also by a -wal file): it never
@@ -107,9 +108,10 @@ QString reserveFile(const QString& dir, const QString& stem, const QString& ext)
 // pg_dump's program, empty when it is not installed.
 QString pgDumpProgram();
 
-// One backup of `source` as the copy of `day` in `dir`, then the pruning.
-// Returns the file written. Throws BackupError.
-QString run(const Source& source, const QString& dir, const QDate& day);
+// One backup of `source` as the copy of `day` in `dir`, then the pruning;
+// a SQLite copy in steps of `pagesPerStep` pages (all at once by default,
+// for a backup someone waits for). Returns the file written. Throws BackupError.
+QString run(const Source& source, const QString& dir, const QDate& day, int pagesPerStep = -1);
 // A checked backup kept apart from the daily ones: `prefix` + the moment
 // (yyyyMMdd-HHmmss) + .db / .dump in `dir` (made when missing), a new file
 // beside any of that name (reserveFile). The pruning never takes it, and the
