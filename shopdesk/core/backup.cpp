@@ -291,8 +291,16 @@ void writeCheckedCopy(const QString& source, const QString& target, int pagesPer
     const QString part = target + QStringLiteral(".part");
     try {
         createOwnerOnly(part);
-        // Between steps the disk is the tills'.
-        copySqlite(source, part, pagesPerStep, [] { QThread::msleep(PauseMs); });
+        // Between steps the disk is the tills'. The copy's pages go to the
+        // disk a few megabytes at a time: a till's commit never waits behind
+        // gigabytes of the copy in the file system's journal.
+        QFile flushed(part);
+        const bool canFlush = pagesPerStep > 0 && flushed.open(QIODevice::ReadOnly);
+        int steps = 0;
+        copySqlite(source, part, pagesPerStep, [&] {
+            if (canFlush && ++steps % 4 == 0) ::fdatasync(flushed.handle());
+            QThread::msleep(PauseMs);
+        });
         makeSelfContained(part);
         if (const QString bad = integrityProblem(part); !bad.isEmpty())
             throw BackupError(QStringLiteral("完整性检查未通过：") + bad);

@@ -92,8 +92,9 @@ QStringList tableNames(const QString& file);
 // all its columns. Empty when it does. Throws BackupError.
 QString schemaMismatch(const QString& file);
 // copySqlite (all at once, or in steps of `pagesPerStep` pages with a pause
-// of PauseMs after each) + makeSelfContained + integrityProblem into target +
-// ".part", renamed to `target` only when intact; owner-only. Throws BackupError.
+// of PauseMs after each and the copy flushed to the disk every 4 steps) +
+// makeSelfContained + integrityProblem into target + ".part", renamed to
+// `target` only when intact; owner-only. Throws BackupError.
 void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = -1);
 // The calling thread at the lowest processor priority for the rest of its
 // life: the background backup's, so that the tills' work comes first.
