@@ -34,6 +34,17 @@ inline PgParams pgServer(const QString& database)
     return p;
 }
 
+// libpq's connection string for `p`, each value quoted.
+inline QByteArray pgConnInfo(const PgParams& p)
+{
+    const auto quoted = [](QString v) { return u'\'' + v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\''; };
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+        .arg(quoted(p.host))
+        .arg(p.port)
+        .arg(quoted(p.database), quoted(p.user), quoted(p.password))
+        .toUtf8();
+}
+
 inline void say(const QString& s)
 {
     std::fputs(qPrintable(s + '\n'), stdout);

@@ -220,12 +220,7 @@ class RawPg : public Raw {
 public:
     explicit RawPg(const PgParams& p)
     {
-        const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                        .arg(p.host)
-                                        .arg(p.port)
-                                        .arg(p.database, p.user, p.password)
-                                        .toUtf8();
-        c_ = PQconnectdb(conninfo.constData());
+        c_ = PQconnectdb(pgConnInfo(p).constData());
         if (PQstatus(c_) != CONNECTION_OK) fail(nullptr, "connect");
         for (int i = 0; i < StatementCount; ++i) {
             QString text = QString::fromUtf8(StatementText[i]);

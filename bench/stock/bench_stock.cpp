@@ -1,13 +1,14 @@
 // Benchmark of the stock side on a large shop: stock postings per second, the
 // main window's stock list, size grid and day's takings.
 //
-//   bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR]
+//   bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes]
 //
-// The shop is generated afresh for each engine from a fixed seed: 100,000
+// The shop is generated for each engine from a fixed seed (or taken from an
+// earlier run with --keep yes, which leaves it for the next one): 100,000
 // articles, 20 warehouses, 1,000,000 size-stock rows and 1,000,000 sale lines
 // over the past year at --scale 1. PostgreSQL is the server named by
 // SHOPDESK_TEST_PGHOST/PGPORT/PGUSER/PGPASSWORD (as for the tests); the
-// benchmark creates and drops its own database there.
+// benchmark creates its own database there, and drops it unless kept.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ namespace {
 struct Config {
     double scale = 1.0;
     QString dir;
+    bool keep = false;
 };
 
 using bench::BulkInsert;
@@ -45,8 +47,6 @@ using bench::timed;
 
 using bench::lit;
 using bench::Shop;
-
-Shop generate(Db& db, const Config& c) { return bench::generateShop(db, c.scale); }
 
 // One retail document: the three postings of each of three lines, then the
 // number and the header, run whole again should the server abort it.
@@ -195,25 +195,17 @@ void benchMainWindow(Db& db, const Shop& s, const std::optional<PgParams>& pgPar
 void run(const QString& engine, const Config& c)
 {
     say(QStringLiteral("== %1, scale %2").arg(engine).arg(c.scale));
-    QTemporaryDir tmp(c.dir.isEmpty() ? QDir::tempPath() + "/bench_stock-XXXXXX" : c.dir + "/bench_stock-XXXXXX");
     const bool pg = engine == "pg";
-    std::unique_ptr<bench::PgBenchDatabase> pgDb;
+    bench::KeptShop kept(pg, c.scale, c.dir, c.keep);
     Db db;
-    if (pg) {
-        pgDb = std::make_unique<bench::PgBenchDatabase>("bench_stock");
-        db.openPostgres(pgDb->params());
-    } else {
-        db.openSqlite(tmp.filePath("data.db"));
-    }
-    install::createMainSchema(db);
-    const Shop s = generate(db, c);
+    const Shop s = kept.open(db);
     const auto connect = [&]() {
         auto d = std::make_unique<Db>();
-        if (pg) d->openPostgres(pgDb->params());
-        else d->openExistingSqlite(tmp.filePath("data.db"));
+        if (pg) d->openPostgres(kept.params());
+        else d->openExistingSqlite(kept.file());
         return d;
     };
-    benchMainWindow(db, s, pg ? std::optional<PgParams>(pgDb->params()) : std::nullopt);
+    benchMainWindow(db, s, pg ? std::optional<PgParams>(kept.params()) : std::nullopt);
     benchPostings(connect, s, pg);
     db.close();
 }
@@ -224,11 +216,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir"}, "usage: bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR]");
+    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir", "keep"},
+                                  "usage: bench_stock [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes]");
     if (!o) return 2;
     const QString engine = o->value("engine", "both");
     c.scale = o->value("scale", "1").toDouble();
     c.dir = o->value("dir");
+    c.keep = o->value("keep") == QLatin1String("yes");
     if (c.scale <= 0) c.scale = 1;
     return bench::runEngines(engine, [&](const QString& e) { run(e, c); });
 }

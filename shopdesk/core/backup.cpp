@@ -24,6 +24,8 @@
 #include <paths.h>
 #include <schema.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -200,17 +202,26 @@ bool dueAtStart(const QString& dir, const QDate& day, bool postgres)
     return !QFile::exists(QDir(dir).filePath(fileName(day, postgres)));
 }
 
-void copySqlite(const QString& source, const QString& target)
+void copySqlite(const QString& source, const QString& target, int pagesPerStep, const std::function<void()>& betweenSteps)
 {
     if (!QFile::exists(source)) throw BackupError(QStringLiteral("找不到数据库 ") + source);
     Conn src(source, SQLITE_OPEN_READWRITE);
     Conn dst(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // One read transaction over all the steps: every page comes from the same
+    // snapshot of the source, so the copy is never torn and never starts over
+    // when a till commits meanwhile; writers on other connections go on (WAL).
+    if (sqlite3_exec(src.handle(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw BackupError(src.error());
     sqlite3_backup* b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
     if (!b) throw BackupError(dst.error());
-    // All pages in one step: one read snapshot of the source, so writers on
-    // other connections go on and the copy never starts over.
-    const int rc = sqlite3_backup_step(b, -1);
+    int rc, waits = 0;
+    while ((rc = sqlite3_backup_step(b, pagesPerStep > 0 ? pagesPerStep : -1)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (rc == SQLITE_OK && betweenSteps) betweenSteps();
+        else if (rc != SQLITE_OK && ++waits <= 1000) QThread::msleep(10);
+        else if (rc != SQLITE_OK) break;
+    }
     sqlite3_backup_finish(b);
+    sqlite3_exec(src.handle(), "commit", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) throw BackupError(QStringLiteral("复制数据库失败：") + QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
@@ -276,12 +287,21 @@ QString reserveFile(const QString& dir, const QString& stem, const QString& ext)
     throw BackupError(QStringLiteral("%1 里以 %2 开头的文件太多，请先整理").arg(dir, stem));
 }
 
-void writeCheckedCopy(const QString& source, const QString& target)
+void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep)
 {
     const QString part = target + QStringLiteral(".part");
     try {
         createOwnerOnly(part);
-        copySqlite(source, part);
+        // Between steps the disk is the tills'. The copy's pages go to the
+        // disk a few megabytes at a time: a till's commit never waits behind
+        // gigabytes of the copy in the file system's journal.
+        QFile flushed(part);
+        const bool canFlush = pagesPerStep > 0 && flushed.open(QIODevice::ReadOnly);
+        int steps = 0;
+        copySqlite(source, part, pagesPerStep, [&] {
+            if (canFlush && ++steps % 4 == 0) ::fdatasync(flushed.handle());
+            QThread::msleep(PauseMs);
+        });
         makeSelfContained(part);
         if (const QString bad = integrityProblem(part); !bad.isEmpty())
             throw BackupError(QStringLiteral("完整性检查未通过：") + bad);
@@ -290,6 +310,12 @@ void writeCheckedCopy(const QString& source, const QString& target)
         throw;
     }
     renameOver(part, target);
+}
+
+void lowerThreadPriority()
+{
+    // Linux: a thread's id as a process id sets that thread's niceness only.
+    setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 19);
 }
 
 QString pgDumpProgram() { return QStandardPaths::findExecutable(QStringLiteral("pg_dump")); }
@@ -302,10 +328,10 @@ void makeFolder(const QString& dir)
 }
 
 // A checked copy beside `target`, renamed to it once checked.
-void writeCopy(const Source& source, const QString& target)
+void writeCopy(const Source& source, const QString& target, int pagesPerStep = -1)
 {
     if (!source.postgres) {
-        writeCheckedCopy(source.file, target);
+        writeCheckedCopy(source.file, target, pagesPerStep);
         return;
     }
     const QString part = target + QStringLiteral(".part");
@@ -335,11 +361,11 @@ QString runKept(const Source& source, const QString& dir, const QString& prefix)
     return target;
 }
 
-QString run(const Source& source, const QString& dir, const QDate& day)
+QString run(const Source& source, const QString& dir, const QDate& day, int pagesPerStep)
 {
     makeFolder(dir);
     const QString target = QDir(dir).filePath(fileName(day, source.postgres));
-    writeCopy(source, target);
+    writeCopy(source, target, pagesPerStep);
     QList<QDate> days;
     const QStringList names = QDir(dir).entryList(QDir::Files);
     for (const QString& n : names)
@@ -393,7 +419,8 @@ void Service::backupInBackground()
     const QDate today = QDate::currentDate();
     thread_ = QThread::create([this, source, dir, today] {
         try {
-            threadFile_ = run(source, dir, today);
+            lowerThreadPriority();
+            threadFile_ = run(source, dir, today, PagesPerStep);
         } catch (const BackupError& e) {
             threadError_ = e.text;
         } catch (const std::exception& e) {

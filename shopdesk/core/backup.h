@@ -27,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <db.h>
 #include <optional>
 #include <stdexcept>
@@ -69,8 +70,16 @@ QList<QDate> expired(QList<QDate> days, const QDate& keep);
 bool dueAtStart(const QString& dir, const QDate& day, bool postgres);
 
 // A consistent copy of the SQLite database `source` into `target` (created
-// or overwritten in place) with the online backup API.
-void copySqlite(const QString& source, const QString& target);
+// or overwritten in place) with the online backup API: all pages at once, or
+// `pagesPerStep` pages at a time with `betweenSteps` called after each step.
+// All steps read one snapshot of the source: commits of other connections
+// meanwhile are not in the copy and do not make it start over.
+void copySqlite(const QString& source, const QString& target, int pagesPerStep = -1,
+                const std::function<void()>& betweenSteps = {});
+// The pace of the background backup, which runs while the tills sell: 1 MB
+// of 4 KB pages a step, then a pause.
+inline constexpr int PagesPerStep = 256;
+inline constexpr int PauseMs = 5;
 // Switches a copied database file to a rollback journal, so that it is one
 // self-contained file.
 void makeSelfContained(const QString& file);
@@ -82,9 +91,14 @@ QStringList tableNames(const QString& file);
 // the schema description (but those later versions add at start) each with
 // all its columns. Empty when it does. Throws BackupError.
 QString schemaMismatch(const QString& file);
-// copySqlite + makeSelfContained + integrityProblem into target + ".part",
-// renamed to `target` only when intact; owner-only. Throws BackupError.
-void writeCheckedCopy(const QString& source, const QString& target);
+// copySqlite (all at once, or in steps of `pagesPerStep` pages with a pause
+// of PauseMs after each and the copy flushed to the disk every 4 steps) +
+// makeSelfContained + integrityProblem into target + ".part", renamed to
+// `target` only when intact; owner-only. Throws BackupError.
+void writeCheckedCopy(const QString& source, const QString& target, int pagesPerStep = -1);
+// The calling thread at the lowest processor priority for the rest of its
+// life: the background backup's, so that the tills' work comes first.
+void lowerThreadPriority();
 
 // A new, empty, owner-only file `stem` + `ext` in `dir`, or `stem`-2 + `ext`,
 // `stem`-3 + `ext` … when that name is taken (also by a -wal file): it never
@@ -95,9 +109,10 @@ QString reserveFile(const QString& dir, const QString& stem, const QString& ext)
 // pg_dump's program, empty when it is not installed.
 QString pgDumpProgram();
 
-// One backup of `source` as the copy of `day` in `dir`, then the pruning.
-// Returns the file written. Throws BackupError.
-QString run(const Source& source, const QString& dir, const QDate& day);
+// One backup of `source` as the copy of `day` in `dir`, then the pruning;
+// a SQLite copy in steps of `pagesPerStep` pages (all at once by default,
+// for a backup someone waits for). Returns the file written. Throws BackupError.
+QString run(const Source& source, const QString& dir, const QDate& day, int pagesPerStep = -1);
 // A checked backup kept apart from the daily ones: `prefix` + the moment
 // (yyyyMMdd-HHmmss) + .db / .dump in `dir` (made when missing), a new file
 // beside any of that name (reserveFile). The pruning never takes it, and the

@@ -167,6 +167,34 @@ private slots:
         if (!restoredDb.isEmpty()) dropPgDatabase(restoredDb);
     }
 
+    // The copy goes a few pages at a time while another till commits a sale
+    // after each of the first steps: it finishes and holds exactly the sales
+    // committed when it started, never a mix and never the later ones.
+    void copyInStepsWhileAnotherTillCommits()
+    {
+        if (usePostgres()) QSKIP("the copy in steps is SQLite's");
+        Shop shop;
+        seedSellingShop(shop.main());
+        sell(shop.main(), 1, 30);
+        // Pages enough for many steps.
+        execSql(shop.main(), "with recursive n(i) as (select 1 union all select i+1 from n where i<1000) "
+                             "insert into 商品列表 (货号,商品名称) select 'P' || i, hex(randomblob(300)) from n");
+        const QStringList committed = shopFigures(shop.main());
+
+        auto other = shop.openAnotherMain();
+        int steps = 0;
+        const QString target = shop.file("copy.db");
+        backup::copySqlite(shop.main().fileName(), target, 4, [&] {
+            if (++steps <= 20) sell(*other, 1, 0);
+        });
+        QVERIFY(steps > 20);
+        QVERIFY(shopFigures(shop.main()) != committed);
+        QCOMPARE(backup::integrityProblem(target), QString());
+        Db copy;
+        copy.openExistingSqlite(target);
+        QCOMPARE(shopFigures(copy), committed);
+    }
+
     // The day's copy is written again over the old one; older copies are
     // pruned, files that are not copies of this engine are left alone.
     void pruneAfterWriting()
