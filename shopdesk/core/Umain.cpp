@@ -94,12 +94,12 @@ DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
         return q.fetchAll();
     };
     // An article cut off by the walk's end can only be the last one read,
-    // which stockPage leaves to the next page.
-    DataTable t = run(QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from (select 商品编码,商品名称,货号,数量 "
-                                     "from 库存总表 where 商品编码>=:code")
-                          + warehouse
-                          + QStringLiteral(" order by 商品编码 limit %1) near where 货号 ilike :货号").arg(limit * ShortWalkFactor)
-                          + groups,
+    // which stockPage leaves to the next page. The walk reads the rows of
+    // every warehouse: its length stays fixed whatever the warehouse.
+    DataTable t = run(QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from (select 商品编码,商品名称,货号,库房名称,数量 "
+                                     "from 库存总表 where 商品编码>=:code order by 商品编码 limit %1) near where 货号 ilike :货号")
+                              .arg(limit * ShortWalkFactor)
+                          + warehouse + groups,
                       {});
     if (t.size() >= limit) return t;
     // The groups of a page belong to at most `limit` articles.
