@@ -164,9 +164,19 @@ struct Stats {
         return v.isEmpty() ? 0 : v[v.size() / 2];
     }
     double max() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double p95() const
+    {
+        QVector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v[std::min<qsizetype>(v.size() - 1, v.size() * 95 / 100)];
+    }
     QString text() const
     {
-        return QStringLiteral("median %1 ms, max %2 ms (%3 runs)").arg(median(), 0, 'f', 2).arg(max(), 0, 'f', 2).arg(ms.size());
+        return QStringLiteral("median %1 ms, p95 %2 ms, max %3 ms (%4 runs)")
+            .arg(median(), 0, 'f', 2)
+            .arg(p95(), 0, 'f', 2)
+            .arg(max(), 0, 'f', 2)
+            .arg(ms.size());
     }
 };
 

@@ -33,6 +33,12 @@ namespace {
 QString lit(const QString& s) { return u'\'' + s + u'\''; }
 
 const QStringList Guides = {"小张", "小李", "小王", "小赵", "小陈"};
+const QStringList Cashiers = {"admin", "收银一", "收银二"};
+const QStringList Categories = {"上衣", "裤装", "裙装", "外套", "配饰"};
+constexpr int Articles = 100000;
+
+// The article behind a sale line's name 商品N.
+QString articleNumber(int article) { return QStringLiteral("Q%1").arg(article, 6, 10, QChar('0')); }
 
 void generate(Db& db, double scale)
 {
@@ -45,6 +51,11 @@ void generate(Db& db, double scale)
     {
         BulkInsert g(db, "insert into 导购员 (姓名)");
         for (const QString& n : Guides) g.add("(" + lit(n) + ")");
+        BulkInsert a(db, "insert into 商品列表 (id,货号,商品名称,商品类别,零售价格,数量)");
+        for (int id = 1; id <= Articles; ++id)
+            a.add(QStringLiteral("(%1,%2,%3,%4,100,0)")
+                      .arg(id)
+                      .arg(lit(articleNumber(id)), lit(QStringLiteral("商品%1").arg(id)), lit(Categories[id % Categories.size()])));
     }
     BulkInsert heads(db, "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,会员卡号,折后金额,现金收入,"
                          "账户支付,代金卷,信用卡收取,交班完毕)");
@@ -64,16 +75,17 @@ void generate(Db& db, double scale)
             const QString number = (wholesale ? "PF" : "LS") + body;
             const QString at = Dates::moment(QDateTime(day, QTime(9, 0).addSecs((retailSeq + wholesaleSeq) * 7 % 43200)));
             const int n = std::min(1 + pick(4), dayLines - dayWritten);
+            const QString cashier = lit(Cashiers[pick(Cashiers.size())]);
             int sum = 0;
             for (int l = 0; l < n; ++l) {
-                const int article = 1 + pick(100000);
+                const int article = 1 + pick(Articles);
                 const int price = 50 + pick(300), qty = pick(50) == 0 ? -1 : 1 + pick(2) * pick(3);
                 sum += price * qty;
-                lines.add(QStringLiteral("(%1,%2,%3,'admin',%4,%5,'套','上衣',%6,%7,%8,%9,%10,%11,%9,10)")
-                              .arg(lit(wholesale ? number : body), lit(wholesale ? "批发" : "零售"), lit(at),
+                lines.add(QStringLiteral("(%1,%2,%3,%4,%5,%6,'套',%7,%8,%9,%10,%11,%12,%13,%11,10)")
+                              .arg(lit(wholesale ? number : body), lit(wholesale ? "批发" : "零售"), lit(at), cashier,
                                    lit(QStringLiteral("商品%1").arg(article)),
-                                   lit(QStringLiteral("69%1").arg(article, 11, 10, QChar('0'))), lit(sizes[pick(4)]),
-                                   lit(colours[pick(4)]))
+                                   lit(QStringLiteral("69%1").arg(article, 11, 10, QChar('0'))),
+                                   lit(Categories[article % Categories.size()]), lit(sizes[pick(4)]), lit(colours[pick(4)]))
                               .arg(price)
                               .arg(qty)
                               .arg(price * qty)
@@ -81,8 +93,8 @@ void generate(Db& db, double scale)
             }
             const QString guide = pick(10) == 0 ? lit(Guides[pick(Guides.size())]) : "null";
             const QString card = pick(5) == 0 ? lit(QStringLiteral("V%1").arg(pick(20000), 6, 10, QChar('0'))) : "null";
-            heads.add(QStringLiteral("(%1,%2,%3,%4,'admin',%5,%6,%7,%7,0,0,0,'否')")
-                          .arg(lit(number), lit(body), lit(wholesale ? "批发" : "零售"), lit(at), guide, card)
+            heads.add(QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,%8,0,0,0,'否')")
+                          .arg(lit(number), lit(body), lit(wholesale ? "批发" : "零售"), lit(at), cashier, guide, card)
                           .arg(sum));
             dayWritten += n;
         }
@@ -128,6 +140,32 @@ void benchQuery(Db& db)
     monthReturns.returnsOnly = true;
     Filter card;
     card.card = "V001234";
+    // Each filter of the lines over the last month, then every filter at once.
+    const auto month = [&](auto set) {
+        Filter f = period(today.addDays(-29), today);
+        set(f);
+        return f;
+    };
+    const Filter monthCashier = month([](Filter& f) { f.cashier = Cashiers[1]; });
+    const Filter monthNumber = month([](Filter& f) { f.number = articleNumber(4321); });
+    const Filter monthCategory = month([](Filter& f) { f.category = Categories[2]; });
+    const Filter monthSize = month([](Filter& f) { f.size = "M"; });
+    const Filter monthColour = month([](Filter& f) { f.colour = "黑"; });
+    const Filter monthAll = month([](Filter& f) {
+        f.returnsOnly = true;
+        f.guide = Guides[1];
+        f.card = "V001234";
+        f.cashier = Cashiers[1];
+        f.number = articleNumber(4321);
+        f.category = Categories[4321 % Categories.size()];
+        f.size = "M";
+        f.colour = "黑";
+    });
+    // The guide and the cashier together, over the last month.
+    const Filter monthGuideCashier = month([](Filter& f) {
+        f.guide = Guides[1];
+        f.cashier = Cashiers[1];
+    });
     const QList<Case> cases = {
         {"the last month", period(today.addDays(-29), today)},
         {"a month half a year ago", period(today.addDays(-200), today.addDays(-171))},
@@ -136,6 +174,13 @@ void benchQuery(Db& db)
         {"the last month, one guide", monthGuide},
         {"the last month, returns", monthReturns},
         {"one member card, the whole year", card},
+        {"the last month, one cashier", monthCashier},
+        {"the last month, one 货号", monthNumber},
+        {"the last month, one category", monthCategory},
+        {"the last month, one size", monthSize},
+        {"the last month, one colour", monthColour},
+        {"the last month, a guide and a cashier", monthGuideCashier},
+        {"the last month, every filter at once", monthAll},
     };
     for (const Case& c : cases) {
         Stats st;

@@ -136,23 +136,51 @@ void benchMainWindow(Db& db, const Shop& s, const std::optional<PgParams>& pgPar
                                {"search of a whole 货号 (one article)", mainwin::AllWarehouses, someNumber},
                                {"search that finds nothing", mainwin::AllWarehouses, "QQQ"},
                                {"one warehouse and a search", s.warehouses[3], someNumber.mid(5, 3)}};
+    // The same first-page query through the engine's own interface: "ilike"
+    // on PostgreSQL; "like" on SQLite, through the trigram index from three
+    // characters on where the library has it.
+    const QString head = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 1=1");
+    const QString tail = QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(StockListModel::PageSize + 1);
+    const bool fts = !db.isPostgres() && db.hasTable("商品列表_货号");
+    const auto rawFor = [&](bool warehouse, const QString& number) -> std::unique_ptr<bench::RawQuery> {
+        QString sql = head;
+        int n = 0;
+        const auto param = [&] { return (db.isPostgres() ? QStringLiteral("$%1") : QStringLiteral("?%1")).arg(++n); };
+        if (!number.isEmpty()) {
+            const QString p = param();
+            sql += (db.isPostgres() ? QStringLiteral(" and 货号 ilike ") : QStringLiteral(" and 货号 like ")) + p;
+            if (fts && number.size() >= 3) sql += " and 商品编码 in (select rowid from 商品列表_货号 where 货号 like " + p + ")";
+        }
+        if (warehouse) sql += " and 库房名称=" + param();
+        if (db.isPostgres()) return std::make_unique<bench::RawPgQuery>(*pgParams, sql + tail);
+        return std::make_unique<bench::RawSqliteQuery>(db.fileName(), sql + tail);
+    };
+    const auto rawParams = [](const Case& c) {
+        QStringList p;
+        if (!c.number.isEmpty()) p << u'%' + c.number + u'%';
+        if (c.warehouse != mainwin::AllWarehouses) p << c.warehouse;
+        return p;
+    };
+    // Raw and shopdesk take turns at going first.
+    const auto interleaved = [](QVector<double>& ours, QVector<double>& raw, const std::function<double()>& shopdesk,
+                                const std::function<double()>& engine) {
+        const bool rawFirst = ours.size() % 2;
+        if (rawFirst) raw << engine();
+        ours << shopdesk();
+        if (!rawFirst) raw << engine();
+    };
     for (const Case& c : cases) {
-        Stats st;
-        for (int i = 0; i < 7; ++i) st.add(refresh(c.warehouse, c.number));
-        say(QStringLiteral("  stock list first screen, %1 (%2 rows): %3").arg(QString::fromUtf8(c.what)).arg(model.rowCount()).arg(st.text()));
+        std::unique_ptr<bench::RawQuery> rq = rawFor(c.warehouse != mainwin::AllWarehouses, c.number);
+        if (db.isPostgres())
+            bench::pinApart({bench::serverPid(db), static_cast<bench::RawPgQuery&>(*rq).serverPid()});
+        QVector<double> ours, raw;
+        for (int i = 0; i < 20; ++i)
+            interleaved(ours, raw, [&] { return refresh(c.warehouse, c.number); }, [&] { return timed([&] { rq->run(rawParams(c)); }); });
+        say(QStringLiteral("  stock list first screen, %1 (%2 rows): %3").arg(QString::fromUtf8(c.what)).arg(model.rowCount()).arg(bench::versusRaw(ours, raw)));
     }
     // Typing whole 货号, one keystroke after the other, each keystroke also
-    // through the engine's own interface: the same indexed first-page query.
-    const QString head = QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 ");
-    const QString tail = QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(StockListModel::PageSize + 1);
-    std::unique_ptr<bench::RawQuery> rawShort, rawLong;
-    if (db.isPostgres()) {
-        rawShort = std::make_unique<bench::RawPgQuery>(*pgParams, head + QStringLiteral("ilike $1") + tail);
-    } else {
-        rawShort = std::make_unique<bench::RawSqliteQuery>(db.fileName(), head + QStringLiteral("like ?1") + tail);
-        rawLong = std::make_unique<bench::RawSqliteQuery>(
-            db.fileName(), head + QStringLiteral("like ?1 and 商品编码 in (select rowid from 商品列表_货号 where 货号 like ?1)") + tail);
-    }
+    // through the engine's own interface: the same first-page query.
+    std::unique_ptr<bench::RawQuery> rawShort = rawFor(false, "ab"), rawLong = fts ? rawFor(false, "abc") : nullptr;
     if (db.isPostgres())
         bench::pinApart({bench::serverPid(db), static_cast<bench::RawPgQuery&>(*rawShort).serverPid()});
     else
@@ -161,14 +189,10 @@ void benchMainWindow(Db& db, const Shop& s, const std::optional<PgParams>& pgPar
     for (int n = 0; n < 10; ++n) {
         const QString number = s.numbers[(s.articles / 10 * n + 17) % s.articles];
         for (int k = 1; k <= number.size(); ++k) {
-            // Raw and shopdesk take turns at going first.
             const QString text = number.left(k);
             bench::RawQuery& q = rawLong && k >= 3 ? *rawLong : *rawShort;
-            const auto rawRun = [&] { raw << timed([&] { q.run({u'%' + text + u'%'}); }); };
-            const bool rawFirst = ours.size() % 2;
-            if (rawFirst) rawRun();
-            ours << refresh(mainwin::AllWarehouses, text);
-            if (!rawFirst) rawRun();
+            interleaved(ours, raw, [&] { return refresh(mainwin::AllWarehouses, text); },
+                        [&] { return timed([&] { q.run({u'%' + text + u'%'}); }); });
         }
     }
     say(QStringLiteral("  stock list, each keystroke typing 10 货号 (e.g. \"%1\"): %2").arg(someNumber, bench::versusRaw(ours, raw)));

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -72,6 +73,45 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
 
 qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
 
+// The first `limit` groups from code `from` on, the fixed way (see
+// fixedSearchPlan): a short walk of the covering index in article order, and
+// when that does not fill the page, the articles an index finds, gathered
+// apart from any order so that the server cannot choose to walk the whole
+// covering index instead.
+DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
+{
+    const QString warehouse = f.warehouse != AllWarehouses ? QStringLiteral(" and 库房名称=:库房名称") : QString();
+    const QString groups =
+        QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(limit);
+    const auto run = [&](const QString& sql, const QVariantMap& more) {
+        Query q(db);
+        q.setSql(sql);
+        if (!warehouse.isEmpty()) q.bind(QStringLiteral("库房名称"), f.warehouse);
+        q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
+        q.bind(QStringLiteral("code"), from);
+        for (auto it = more.cbegin(); it != more.cend(); ++it) q.bind(it.key(), it.value());
+        q.open();
+        return q.fetchAll();
+    };
+    // An article cut off by the walk's end can only be the last one read,
+    // which stockPage leaves to the next page. The walk reads the rows of
+    // every warehouse: its length stays fixed whatever the warehouse.
+    DataTable t = run(QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from (select 商品编码,商品名称,货号,库房名称,数量 "
+                                     "from 库存总表 where 商品编码>=:code order by 商品编码 limit %1) near where 货号 ilike :货号")
+                              .arg(limit * ShortWalkFactor)
+                          + warehouse + groups,
+                      {});
+    if (t.size() >= limit) return t;
+    // The groups of a page belong to at most `limit` articles.
+    const IndexedSearch index = fixedSearchIndex(f.number);
+    return run(QStringLiteral("with hits as materialized (select 商品编码 from 库存总表 where ") + index.condition + warehouse
+                   + QStringLiteral(") select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 ilike :货号") + warehouse
+                   + QStringLiteral(" and 商品编码 in (select distinct 商品编码 from hits where 商品编码>=:code order by 商品编码 limit %1)")
+                         .arg(limit)
+                   + groups,
+               index.params);
+}
+
 }  // namespace
 
 bool hasArticleNumberIndex(Db& db, const QString& text)
@@ -81,11 +121,39 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
     return !db.isPostgres() && text.size() >= 3 && db.hasTable(QStringLiteral("商品列表_货号"));
 }
 
+bool fixedSearchPlan(const Db& db, const QString& text)
+{
+    static const QRegularExpression likeCharacters(QStringLiteral("[%_\\\\]"));
+    return db.isPostgres() && text.toUcs4().size() >= 2 && !text.contains(likeCharacters);
+}
+
+IndexedSearch fixedSearchIndex(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    const QVariantMap contains{{QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%")}};
+    if (characters.size() >= 3) return IndexedSearch{QStringLiteral("货号 ilike :货号"), contains};
+    // The pair index holds the trigrams of 货号 with every character twice
+    // ("AB-1" as "AABB--11"), where two characters make a part long enough
+    // for trigrams: "AB" is looked up as "AABB". The index only narrows the
+    // rows; 货号 itself decides.
+    QString doubled;
+    for (uint c : characters) {
+        const auto one = QChar::fromUcs4(char32_t(c));
+        doubled += QStringView(one);
+        doubled += QStringView(one);
+    }
+    IndexedSearch s{QStringLiteral("regexp_replace(货号,'(.)','\\1\\1','g') ilike :成对 and 货号 ilike :货号"), contains};
+    s.params.insert(QStringLiteral("成对"), QStringLiteral("%") + doubled + QStringLiteral("%"));
+    return s;
+}
+
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    page.rows = stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
-                          QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
+    page.rows = fixedSearchPlan(db, f.number)
+                    ? fixedPlanRows(db, f, from, pageSize + 1)
+                    : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
+                                QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;
     // The extra row says there is more. Its article may have further groups
     // beyond the limit: leave that article whole to the next page.

@@ -72,6 +72,23 @@ bool hasArticleNumberIndex(Db& db, const QString& text);
 
 inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiteral("ilike") : QStringLiteral("like"); }
 
+// PostgreSQL: whether a "contains" search for `text` goes the fixed way of
+// the article searches instead of leaving the plan to the server: first the
+// next ShortWalkFactor rows per row of the page in key order (a common text
+// fills its page there), then the rows an index finds (fixedSearchIndex).
+// One character, which no index serves, and a text holding a character of
+// "like" itself (%, _, \) keep the plain query.
+bool fixedSearchPlan(const Db& db, const QString& text);
+inline constexpr int ShortWalkFactor = 10;
+// The condition on 货号 by which an index finds the rows containing `text`
+// (two characters or more, no "like" characters): the pair index for two
+// characters, the trigram index from three on; with its parameters.
+struct IndexedSearch {
+    QString condition;
+    QVariantMap params;
+};
+IndexedSearch fixedSearchIndex(const QString& text);
+
 }  // namespace mainwin
 
 // The stock list: reads its rows page by page as the view scrolls, so the

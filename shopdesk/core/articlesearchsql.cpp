@@ -6,6 +6,26 @@ namespace sd::mainwin {
 
 DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId, int limit)
 {
+    if (!all && fixedSearchPlan(main, text)) {
+        // The next articles in id order first, then those an index finds,
+        // gathered apart from any order (see fixedSearchPlan).
+        QVariantMap params{{QStringLiteral("id"), afterId}, {QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%")}};
+        DataTable near = selectAll(main,
+                                   QStringLiteral("select * from (select * from 商品列表 where id>:id order by id limit %1) near "
+                                                  "where 货号 ilike :货号 order by id limit %2")
+                                       .arg(limit * ShortWalkFactor)
+                                       .arg(limit),
+                                   params);
+        if (near.size() >= limit) return near;
+        const IndexedSearch index = fixedSearchIndex(text);
+        params.insert(index.params);
+        return selectAll(main,
+                         QStringLiteral("with hits as materialized (select id from 商品列表 where ") + index.condition
+                             + QStringLiteral(") select * from 商品列表 where id in (select id from hits where id>:id order by id "
+                                              "limit %1) order by id")
+                                   .arg(limit),
+                         params);
+    }
     const bool indexed = !all && hasArticleNumberIndex(main, text);
     const QString sql =
         (all ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")

@@ -140,7 +140,11 @@ QVector<Table> mainTables()
               {L({"销售单号"}), L({"日期时间", "编号", "数量", "金额合计", "利润"}), L({"条形码"})},
               // By day, holding what the owner's reports add up per article.
               {{QStringLiteral("销售明细表_成本"), L({"日期时间", "商品编码", "数量", "金额合计", "成本价"}), false,
-                CostUpgradeVersion}}});
+                CostUpgradeVersion},
+               // By day, holding what the sales query filters the lines by and adds up.
+               {QStringLiteral("销售明细表_筛选"),
+                L({"日期时间", "销售单号", "操作员", "品名", "商品类别", "尺码", "颜色", "数量", "金额合计", "利润"}), false,
+                SearchUpgradeVersion}}});
     // Tables of later versions go last, so that the numbered index names of
     // the tables before them stay as installations have them (see laterTables).
     t.append({QStringLiteral("商品条码"),
@@ -386,7 +390,9 @@ QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
             QStringLiteral("create index ix_trgm_stock on 库存总表 using gin (货号 gin_trgm_ops)"),
-            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)")};
+            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)"),
+            QStringLiteral("create index ix_pair_stock on 库存总表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)"),
+            QStringLiteral("create index ix_pair_article on 商品列表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)")};
 }
 
 QStringList articleNumberIndex()
@@ -464,6 +470,13 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
     }
     if (version == StockLedgerUpgradeVersion) out << openingLedger(kind);
+    if (version == SearchUpgradeVersion && kind == DbKind::Sql) {
+        // The pair indexes, where the server has pg_trgm (else they fail, and
+        // the searches go on without them).
+        for (const QString& s : substringIndexes()) {
+            if (s.contains(QLatin1String(" ix_pair_"))) out << ifNotExists(s);
+        }
+    }
     return out;
 }
 

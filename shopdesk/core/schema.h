@@ -48,7 +48,9 @@ TableInfo tableInfo(const QString& table);
 // CREATE TABLE and CREATE INDEX statements for one database on one engine.
 QStringList ddl(Database which, DbKind kind);
 // PostgreSQL only: the trigram indexes for searching a part of 货号 in
-// 库存总表 and 商品列表 (needs the pg_trgm extension).
+// 库存总表 and 商品列表 (needs the pg_trgm extension), and their pair
+// indexes: the trigrams of 货号 with every character twice, which find a
+// part of two characters.
 QStringList substringIndexes();
 // SQLite only: the FTS5 trigram index 商品列表_货号 of 商品列表.货号 and the
 // triggers that keep it in step (the till's article search uses it).
@@ -75,6 +77,9 @@ inline const QString ReturnUpgradeVersion = QStringLiteral("201209170007");
 inline const QString CostUpgradeVersion = QStringLiteral("201209170008");
 inline const QString OfflineUpgradeVersion = QStringLiteral("201209170009");
 inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
+// The pair indexes of the article searches (PostgreSQL, see substringIndexes)
+// and the sales query's covering index of the sale lines.
+inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

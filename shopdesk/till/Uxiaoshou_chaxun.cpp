@@ -57,23 +57,29 @@ const QString LineKey = QStringLiteral(
 // The checked filters, in their order. The guide and the member card are kept
 // on the sale header, so the by-article view finds its lines through it; the
 // by-sale view's returns are the sales that have a line of negative quantity.
-QString conditions(View v, const Filter& f)
+QString conditions(const Db& db, View v, const Filter& f)
 {
     const bool byArticle = v == View::ByArticle;
+    // A guide has sales all year round: with a period, SQLite is to check the
+    // period's lines (read from the covering index 销售明细表_筛选) against
+    // them, not look up every line of every sale the guide ever made ("+"
+    // keeps it off the index of 销售单号). A member's sales are few, and
+    // looked up by that index.
+    const QString lineKey = f.from && !db.isPostgres() ? QStringLiteral("+销售单号") : QStringLiteral("销售单号");
     QString s;
     if (f.from && f.to) s += QStringLiteral(" and 日期时间 between :sj1 and :sj2");
     if (f.returnsOnly)
         s += byArticle ? QStringLiteral(" and 数量<0")
                        : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey
                              + QStringLiteral(" and d.数量<0)");
-    const auto throughHeader = [&](const QString& column) {
-        return byArticle ? QStringLiteral(" and 销售单号 in (select ") + LineKey + QStringLiteral(" from 销售总表 where ")
-                               + column + QStringLiteral("=:") + column + u')'
+    const auto throughHeader = [&](const QString& column, const QString& key) {
+        return byArticle ? QStringLiteral(" and ") + key + QStringLiteral(" in (select ") + LineKey
+                               + QStringLiteral(" from 销售总表 where ") + column + QStringLiteral("=:") + column + u')'
                          : QStringLiteral(" and ") + column + QStringLiteral("=:") + column;
     };
-    if (f.guide) s += throughHeader(QStringLiteral("导购员"));
-    if (f.card) s += throughHeader(QStringLiteral("会员卡号"));
-    if (f.provisional) s += throughHeader(QStringLiteral("临时单号"));
+    if (f.guide) s += throughHeader(QStringLiteral("导购员"), lineKey);
+    if (f.card) s += throughHeader(QStringLiteral("会员卡号"), QStringLiteral("销售单号"));
+    if (f.provisional) s += throughHeader(QStringLiteral("临时单号"), QStringLiteral("销售单号"));
     // Lines and headers both carry the cashier.
     if (f.cashier) s += QStringLiteral(" and 操作员=:操作员");
     // Conditions on the lines: the by-sale view lists the sales with such a line.
@@ -139,7 +145,7 @@ QMap<QString, Money> saleSums(Db& db, const Filter& f)
     QStringList sums;
     for (const QString& t : tenderFields()) sums << QStringLiteral("sum(%1) as %1").arg(t);
     Query q(db);
-    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售总表 where 1=1") + conditions(View::BySale, f));
+    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售总表 where 1=1") + conditions(db, View::BySale, f));
     bindFilter(q, f);
     q.open();
     QMap<QString, Money> out;
@@ -161,11 +167,11 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
         const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
         sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
                                                                          "销售明细表 where 1=1")
-              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
+              + conditions(db, v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
               + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
-        sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
+        sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(db, v, f)
               + (next ? QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)") : QString())
               + QStringLiteral(" order by 日期时间,销售单号") + page;
     }
@@ -189,7 +195,7 @@ Sums articleSums(Db& db, const Filter& f)
 {
     Query q(db);
     q.setSql(QStringLiteral("select sum(金额合计) as 金额合计,sum(利润) as 利润 from 销售明细表 where 1=1")
-             + conditions(View::ByArticle, f));
+             + conditions(db, View::ByArticle, f));
     bindFilter(q, f);
     q.open();
     return {q.money(QStringLiteral("金额合计")), q.money(QStringLiteral("利润"))};

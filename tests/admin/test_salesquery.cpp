@@ -208,6 +208,10 @@ private slots:
                                               "2009-03-31 23:59:59"}
                                << QStringList{"LS200903310001", "LS200904010002", "PF200904020001"}
                                << "销售额合计：350    利润合计：175";
+        // A guide with a period: the guide's sales before and after the day are left out.
+        QTest::newRow("guide over a day") << true << false << QString("小张") << QString()
+                                          << QStringList{"2009-04-01 12:00:00", "2009-04-01 12:00:00"}
+                                          << QStringList{"LS200904010002"} << "销售额合计：50    利润合计：25";
         QTest::newRow("card") << false << false << QString() << QString("V1") << QStringList{"2009-03-31 23:59:59"}
                               << QStringList{"LS200903310001"} << "销售额合计：100    利润合计：50";
         QTest::newRow("all four") << true << true << QString("小张") << QString("V2") << QStringList{"2009-04-01 12:00:00"}

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <Ulogin.h>
 #include <Umain.h>
+#include <articlesearchsql.h>
 #include <appcontext.h>
 #include <applog.h>
 #include <dates.h>
@@ -312,6 +313,80 @@ private slots:
         expected.sort();
         QCOMPARE(seen, expected);
         QVERIFY(x.script.messages.isEmpty());
+    }
+
+    // The searches of the stock list and of the till find the same rows
+    // whichever way the text is looked up: a short walk in article order that
+    // fills a page of a common text (and may stop inside an article's rows),
+    // the trigram index for a rarer one, the plain "like" for the rest. Pages
+    // of two rows here, so that every way is taken in a small shop.
+    void searchesFindEveryMatchOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("articles");
+        QList<int> fillers, all;
+        for (int id = 1; id <= 40; ++id) {
+            all << id;
+            if (id < 30 || id > 37) fillers << id;
+        }
+        QTest::newRow("empty: everything") << "" << all;
+        QTest::newRow("common: every page from the walk") << "n-0" << fillers;
+        QTest::newRow("one character") << "x" << QList<int>{30, 31, 36};
+        QTest::newRow("two characters, leading and inside") << "AB" << QList<int>{30, 31, 32, 37};
+        QTest::newRow("leading text") << "ab-7" << QList<int>{30, 31, 32};
+        QTest::newRow("inside only") << "b-77" << QList<int>{32};
+        QTest::newRow("whole number") << "XAB-7" << QList<int>{31};
+        QTest::newRow("at the end") << "-029" << QList<int>{29};
+        QTest::newRow("percent sign matches anything") << "%" << all;
+        QTest::newRow("percent sign inside") << "A%B" << QList<int>{30, 31, 32, 33, 34, 37};
+        QTest::newRow("underscore matches one character") << "A_B" << QList<int>{33, 34};
+        QTest::newRow("Chinese text") << "红A" << QList<int>{37};
+        QTest::newRow("Chinese, three characters") << "红AB" << QList<int>{37};
+        QTest::newRow("nothing") << "QQQ" << QList<int>{};
+    }
+    void searchesFindEveryMatchOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, articles);
+        test::Shop shop;
+        Db& db = shop.main();
+        // Article id has 1 + id % 3 warehouse rows of one piece each.
+        const auto number = [](int id) -> QString {
+            static const QMap<int, QString> special = {{30, "ab-7x"}, {31, "XAB-7"}, {32, "AB-77"}, {33, "A%B"},
+                                                       {34, "A_B"},   {35, "Z-1"},   {36, "X-2"},   {37, "红AB"}};
+            return special.value(id, QString("N-%1").arg(id, 3, 10, QChar('0')));
+        };
+        {
+            Transaction tx(db);
+            Query a(db), st(db);
+            a.setSql("insert into 商品列表 (id,货号,商品名称,尺码规则,颜色组,数量) values (:id,:h,:n,'R1','G1',0)");
+            st.setSql("insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (:id,:w,:n,:h,1)");
+            for (int id = 1; id <= 40; ++id) {
+                a.bind("id", id).bind("h", number(id)).bind("n", QString("商品%1").arg(id)).exec();
+                for (int w = 0; w <= id % 3; ++w)
+                    st.bind("id", id).bind("w", QString("仓%1").arg(w)).bind("n", QString("商品%1").arg(id)).bind("h", number(id)).exec();
+            }
+            tx.commit();
+        }
+        if (db.isPostgres()) db.execRaw("analyze");
+        QStringList expected, stock, till;
+        for (int id : articles) expected << QString("%1|%2").arg(id).arg(1 + id % 3);
+        std::optional<qint64> from = mainwin::FirstCode;
+        for (int pages = 0; from && pages < 100; ++pages) {
+            const mainwin::StockPage page = mainwin::stockPage(db, {mainwin::AllWarehouses, text}, *from, 2);
+            for (int r = 0; r < page.rows.size(); ++r)
+                stock << page.rows.value(r, "商品编码").toString() + '|' + Money::fromVariant(page.rows.value(r, "数量")).toString();
+            from = page.next;
+        }
+        QCOMPARE(stock, expected);
+        qint64 after = 0;
+        for (int pages = 0; pages < 100; ++pages) {
+            const DataTable t = mainwin::searchArticles(db, text.isEmpty(), text, after, 2);
+            for (int r = 0; r < t.size(); ++r) till << QString("%1|%2").arg(t.value(r, "id").toLongLong()).arg(1 + t.value(r, "id").toInt() % 3);
+            if (t.size() < 2) break;
+            after = t.value(t.size() - 1, "id").toLongLong();
+        }
+        QCOMPARE(till, expected);
     }
 
     void webAddresses_data()
