@@ -15,6 +15,21 @@
 
 namespace sd::bench {
 
+// libpq's error of `c` as a DbError (the result `r`, if any, cleared).
+[[noreturn]] inline void pqFail(PGconn* c, PGresult* r)
+{
+    const QString msg = QString::fromUtf8(PQerrorMessage(c));
+    if (r) PQclear(r);
+    throw DbError(msg, {}, QStringLiteral("raw libpq"));
+}
+
+// A command's result `r` cleared, or its error thrown.
+inline void pqCheck(PGconn* c, PGresult* r)
+{
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) pqFail(c, r);
+    PQclear(r);
+}
+
 class RawQuery {
 public:
     virtual ~RawQuery() = default;
@@ -88,17 +103,8 @@ public:
     }
 
 private:
-    void check(PGresult* r)
-    {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
-        PQclear(r);
-    }
-    [[noreturn]] void fail(PGresult* r)
-    {
-        const QString msg = QString::fromUtf8(PQerrorMessage(c_));
-        if (r) PQclear(r);
-        throw DbError(msg, {}, QStringLiteral("raw libpq"));
-    }
+    void check(PGresult* r) { pqCheck(c_, r); }
+    [[noreturn]] void fail(PGresult* r) { pqFail(c_, r); }
     PGconn* c_ = nullptr;
 };
 

@@ -147,17 +147,8 @@ public:
     }
 
 private:
-    void check(PGresult* r)
-    {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
-        PQclear(r);
-    }
-    [[noreturn]] void fail(PGresult* r)
-    {
-        const QString msg = QString::fromUtf8(PQerrorMessage(c_));
-        if (r) PQclear(r);
-        throw DbError(msg, {}, QStringLiteral("raw libpq"));
-    }
+    void check(PGresult* r) { pqCheck(c_, r); }
+    [[noreturn]] void fail(PGresult* r) { pqFail(c_, r); }
     PGconn* c_ = nullptr;
 };
 
