@@ -427,8 +427,39 @@ Report sellers(Db& main, View v, const Filter& f)
     } else {
         // Articles in stock that sold fewest in the period (none at all first).
         r.headings = {QStringLiteral("商品"), QStringLiteral("数量"), QStringLiteral("销售额"), QStringLiteral("库存")};
-        QString stock = QStringLiteral("select s.商品编码,sum(s.数量) as 库存 from 库存总表 s where s.数量>0");
-        stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
+        const QString place = placeConditions(QStringLiteral("s.库房名称"), f, p);
+        const QString inStock = QStringLiteral("(select 1 from 库存总表 s where s.商品编码=%1 and s.数量>0%2 limit 1) is not null");
+        // A shop has far more than a page of articles in stock that sold
+        // nothing in the period, or no more than they took back: those with
+        // a line that took something back, and the first articles in 货号
+        // order without a line, are the page then. Grouping every stock row
+        // and every line of the period, as the full order needs, is left to
+        // the shops where these are fewer than a page. The checks of stock
+        // are subqueries of their own, one article at a time, so that the
+        // walk in 货号 order stops at the page's end.
+        const QString fewest =
+            QStringLiteral("select y.分组,y.数量,y.销售额,(select sum(s.数量) from 库存总表 s where s.商品编码=y.id and s.数量>0%1) "
+                           "as 库存 from (select a.id,a.货号,a.货号||' '||a.商品名称 as 分组,x.数量,x.销售额 from (select d.商品编码,"
+                           "sum(d.数量) as 数量,sum(d.金额合计) as 销售额 from 销售明细表 d where %2 and d.商品编码 in (select d.商品编码 "
+                           "from 销售明细表 d where %2 and d.数量<=0) group by d.商品编码 having sum(d.数量)<=0) x join 商品列表 a "
+                           "on a.id=x.商品编码 where %3 union all select * from (select a.id,a.货号,a.货号||' '||a.商品名称,0,0 "
+                           "from 商品列表 a where a.id not in (select d.商品编码 from 销售明细表 d where %2 and d.商品编码 is not null) "
+                           "and %4 order by a.货号 limit %5) n) y order by y.数量,y.货号 limit %5")
+                .arg(place, where, inStock.arg(QStringLiteral("x.商品编码"), place), inStock.arg(QStringLiteral("a.id"), place))
+                .arg(RowLimit);
+        Query q(main);
+        openSql(q, fewest, p);
+        while (!q.eof()) {
+            r.rows.append({q.str(QStringLiteral("分组")), V(q.money(QStringLiteral("数量"))), V(q.money(QStringLiteral("销售额"))),
+                           V(q.money(QStringLiteral("库存")))});
+            q.next();
+        }
+        if (r.rows.size() == RowLimit) {
+            r.valueColumns = {1};
+            return r;
+        }
+        r.rows.clear();
+        QString stock = QStringLiteral("select s.商品编码,sum(s.数量) as 库存 from 库存总表 s where s.数量>0") + place;
         stock += QStringLiteral(" group by s.商品编码");
         sql = QStringLiteral("select a.货号||' '||a.商品名称 as 分组,coalesce(x.数量,0) as 数量,coalesce(x.销售额,0) as 销售额,"
                              "k.库存 from (%1) k join 商品列表 a on a.id=k.商品编码 left join (select d.商品编码,"
@@ -619,8 +650,13 @@ Report run(Db& main, View v, const Filter& f)
     // statement (jit): at full size the compiling took longer than the
     // statements themselves, seconds for the slow sellers. Off for the view's
     // statements only.
+    // The slow sellers look up the articles sold in the period in a hashed
+    // set, which the default 4 MB no longer holds at ten times the shop
+    // (the server would then scan the set once per article). The other
+    // views keep the default: more memory made the sell-through's plan worse.
     Transaction tx(main);
     main.execRaw(QStringLiteral("set local jit = off"));
+    if (v == View::SlowArticles) main.execRaw(QStringLiteral("set local work_mem = '32MB'"));
     Report r = runView(main, v, f);
     tx.commit();
     return r;

@@ -322,6 +322,85 @@ private slots:
         }
     }
 
+    // More articles in stock without a sale than a page: the page is read
+    // without grouping every stock row, and must be what the full order
+    // gives — a net return first, then the articles that sold nothing or
+    // took back what they sold, by 货号; stock counted where the filter says.
+    void slowSellersOfAFullPage()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        struct Article {
+            int id;
+            QString number;
+            QMap<QString, int> stock;
+            QVector<int> sold;  // lines of March, in warehouse A
+        };
+        QVector<Article> articles;
+        for (int i = 0; i < 70; ++i) {
+            Article a{100 + i, QString("S%1").arg(i, 2, 10, QChar('0')), {{"A", 3}}, {}};
+            if (i < 10) a.sold = {1};
+            if (i == 5) a.sold = {-2};     // took back more than it sold
+            if (i == 7) a.sold = {1, -1};  // sold one and took it back
+            if (i == 12) a.stock = {{"B", 2}};
+            if (i == 13) a.stock = {{"A", 0}, {"B", -1}};
+            if (i == 20) a.stock = {{"A", 1}, {"B", 4}};
+            articles << a;
+        }
+        int n = 0;
+        for (const Article& a : articles) {
+            db.execRaw(QString("insert into 商品列表 (id,货号,商品名称,商品类别,零售价格,预设进价,数量) values (%1,'%2','品%1','上衣',10,4,0)")
+                           .arg(a.id)
+                           .arg(a.number));
+            for (auto it = a.stock.cbegin(); it != a.stock.cend(); ++it)
+                db.execRaw(QString("insert into 库存总表 (商品编码,商品名称,货号,库房名称,数量) values (%1,'品%1','%2','%3',%4)")
+                               .arg(a.id)
+                               .arg(a.number, it.key())
+                               .arg(it.value()));
+            for (int q : a.sold)
+                db.execRaw(QString("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,销售价,数量,金额合计,商品编码,库房名称) "
+                                   "values ('T%1','零售','2026-03-10 10:00:00','admin','品%2',10,%3,%4,%2,'A')")
+                               .arg(++n)
+                               .arg(a.id)
+                               .arg(q)
+                               .arg(q * 10));
+        }
+        // Sold before the period, and a line of March without an article.
+        db.execRaw("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,销售价,数量,金额合计,商品编码,库房名称) "
+                   "values ('T0','零售','2026-02-10 10:00:00','admin','品130',10,5,50,130,'A')");
+        db.execRaw("insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,销售价,数量,金额合计,库房名称) "
+                   "values ('T00','零售','2026-03-10 10:00:00','admin','品140',10,5,50,'A')");
+        // The full order over the fixture: net quantity sold, then 货号.
+        const auto expected = [&](const QString& warehouse) {
+            QVector<std::tuple<int, QString, int>> in;  // sold, 货号, stock
+            for (const Article& a : articles) {
+                int stock = 0, sold = 0;
+                for (auto it = a.stock.cbegin(); it != a.stock.cend(); ++it)
+                    if (it.value() > 0 && (warehouse.isEmpty() || it.key() == warehouse)) stock += it.value();
+                if (warehouse.isEmpty() || warehouse == "A")
+                    for (int q : a.sold) sold += q;
+                if (stock > 0) in.append({sold, a.number, stock});
+            }
+            std::sort(in.begin(), in.end());
+            QStringList rows;
+            for (const auto& [sold, number, stock] : in.mid(0, analysis::RowLimit))
+                rows << QString("%1 品%2|%3|%4|%5").arg(number).arg(number.mid(1).toInt() + 100).arg(sold).arg(sold * 10).arg(stock);
+            return rows;
+        };
+        const QStringList cases[] = {{""}, {"A"}, {"B"}};  // a page of the fewest sold and more, then two
+        for (const QStringList& c : cases) {
+            analysis::Filter f = march();
+            f.warehouse = c.first();
+            const analysis::Report r = analysis::run(db, analysis::View::SlowArticles, f);
+            QStringList got;
+            for (const auto& row : r.rows) got << row[0].toString() + '|' + rowOf(r, row[0].toString());
+            QCOMPARE(got, expected(f.warehouse));
+        }
+        QCOMPARE(expected("").size(), analysis::RowLimit);
+        QCOMPARE(expected("B").size(), 2);
+    }
+
     void articleRemovedSinceItsSalesKeepsItsName()
     {
         test::Shop shop;
