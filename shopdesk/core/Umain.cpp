@@ -51,6 +51,26 @@ namespace mainwin {
 
 namespace {
 
+// Whether `text` holds a character of "like" itself (%, _, \).
+bool hasLikeCharacters(const QString& text)
+{
+    static const QRegularExpression likeCharacters(QStringLiteral("[%_\\\\]"));
+    return text.contains(likeCharacters);
+}
+
+// Runs a query of the stock list with the filter's parameters, `code` and `more`.
+DataTable stockQuery(Db& db, const StockFilter& f, const QString& sql, qint64 code, const QVariantMap& more = {})
+{
+    Query q(db);
+    q.setSql(sql);
+    if (f.warehouse != AllWarehouses) q.bind(QStringLiteral("库房名称"), f.warehouse);
+    if (!f.number.isEmpty()) q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
+    q.bind(QStringLiteral("code"), code);
+    for (auto it = more.cbegin(); it != more.cend(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    return q.fetchAll();
+}
+
 // Opens the stock list's query, narrowed to some article codes.
 DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, const QString& tail, qint64 code)
 {
@@ -61,14 +81,22 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
     // same 货号 as in 库存总表); PostgreSQL's trigram index serves "ilike" itself.
     if (hasArticleNumberIndex(db, f.number))
         sql += QStringLiteral(" and 商品编码 in (select rowid from 商品列表_货号 where 货号 like :货号)");
-    sql += codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail;
-    Query q(db);
-    q.setSql(sql);
-    if (f.warehouse != AllWarehouses) q.bind(QStringLiteral("库房名称"), f.warehouse);
-    if (!f.number.isEmpty()) q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
-    q.bind(QStringLiteral("code"), code);
-    q.open();
-    return q.fetchAll();
+    return stockQuery(db, f, sql + codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail, code);
+}
+
+// SQLite, a text of two characters (hasArticlePairs): the articles holding
+// the pair, in article order from ArticlePairTable (cross join: that table
+// leads, whatever the statistics say), each with its rows from the covering
+// index of 库存总表; "like" decides as in stockRows. The walk ends when the
+// page is full, after at most the articles holding the pair.
+DataTable pairPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
+{
+    QString sql = QStringLiteral("select s.商品编码,s.商品名称,sum(s.数量) as 数量,s.货号 from %1 p cross join 库存总表 s "
+                                 "on s.商品编码=p.商品编码 where p.字对=lower(:字对) and p.商品编码>=:code and s.货号 like :货号")
+                      .arg(schema::ArticlePairTable);
+    if (f.warehouse != AllWarehouses) sql += QStringLiteral(" and s.库房名称=:库房名称");
+    sql += QStringLiteral(" group by p.商品编码,s.商品名称,s.货号 order by p.商品编码,s.商品名称,s.货号 limit %1").arg(limit);
+    return stockQuery(db, f, sql, from, {{QStringLiteral("字对"), f.number}});
 }
 
 qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
@@ -83,16 +111,7 @@ DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
     const QString warehouse = f.warehouse != AllWarehouses ? QStringLiteral(" and 库房名称=:库房名称") : QString();
     const QString groups =
         QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(limit);
-    const auto run = [&](const QString& sql, const QVariantMap& more) {
-        Query q(db);
-        q.setSql(sql);
-        if (!warehouse.isEmpty()) q.bind(QStringLiteral("库房名称"), f.warehouse);
-        q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
-        q.bind(QStringLiteral("code"), from);
-        for (auto it = more.cbegin(); it != more.cend(); ++it) q.bind(it.key(), it.value());
-        q.open();
-        return q.fetchAll();
-    };
+    const auto run = [&](const QString& sql, const QVariantMap& more) { return stockQuery(db, f, sql, from, more); };
     // An article cut off by the walk's end can only be the last one read,
     // which stockPage leaves to the next page. The walk reads the rows of
     // every warehouse: its length stays fixed whatever the warehouse.
@@ -121,10 +140,14 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
     return !db.isPostgres() && text.size() >= 3 && db.hasTable(QStringLiteral("商品列表_货号"));
 }
 
+bool hasArticlePairs(Db& db, const QString& text)
+{
+    return !db.isPostgres() && text.toUcs4().size() == 2 && !hasLikeCharacters(text) && db.hasTable(schema::ArticlePairTable);
+}
+
 bool fixedSearchPlan(const Db& db, const QString& text)
 {
-    static const QRegularExpression likeCharacters(QStringLiteral("[%_\\\\]"));
-    return db.isPostgres() && text.toUcs4().size() >= 2 && !text.contains(likeCharacters);
+    return db.isPostgres() && text.toUcs4().size() >= 2 && !hasLikeCharacters(text);
 }
 
 IndexedSearch fixedSearchIndex(const QString& text)
@@ -150,10 +173,10 @@ IndexedSearch fixedSearchIndex(const QString& text)
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    page.rows = fixedSearchPlan(db, f.number)
-                    ? fixedPlanRows(db, f, from, pageSize + 1)
-                    : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
-                                QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
+    page.rows = fixedSearchPlan(db, f.number)   ? fixedPlanRows(db, f, from, pageSize + 1)
+                : hasArticlePairs(db, f.number) ? pairPlanRows(db, f, from, pageSize + 1)
+                                                : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
+                                                            QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;
     // The extra row says there is more. Its article may have further groups
     // beyond the limit: leave that article whole to the next page.

@@ -69,6 +69,10 @@ QStringList warehouseNames(Db& db);
 // SQLite: whether a "contains" search for `text` goes through the trigram
 // index 商品列表_货号 (the library has FTS5 and the text is long enough).
 bool hasArticleNumberIndex(Db& db, const QString& text);
+// SQLite: whether a "contains" search for `text` finds its articles through
+// the character pairs of 货号 (schema::ArticlePairTable): two characters
+// without a character of "like" itself, where the table is there.
+bool hasArticlePairs(Db& db, const QString& text);
 
 inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiteral("ilike") : QStringLiteral("like"); }
 

@@ -1,6 +1,7 @@
 #include "articlesearchsql.h"
 
 #include "Umain.h"
+#include "schema.h"
 
 namespace sd::mainwin {
 
@@ -26,6 +27,18 @@ DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId
                                    .arg(limit),
                          params);
     }
+    QVariantMap params{{QStringLiteral("id"), afterId}};
+    if (!all) params.insert(QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%"));
+    if (!all && hasArticlePairs(main, text)) {
+        // The articles holding the pair, in id order, until the page is full.
+        params.insert(QStringLiteral("字对"), text);
+        return selectAll(main,
+                         QStringLiteral("select a.* from %1 p cross join 商品列表 a on a.id=p.商品编码 where p.字对=lower(:字对) "
+                                        "and p.商品编码>:id and a.货号 like :货号 order by p.商品编码 limit %2")
+                             .arg(schema::ArticlePairTable)
+                             .arg(limit),
+                         params);
+    }
     const bool indexed = !all && hasArticleNumberIndex(main, text);
     const QString sql =
         (all ? QStringLiteral("select * from 商品列表 where id>:id order by id limit %1")
@@ -33,8 +46,6 @@ DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId
                                     "and id>:id order by id limit %1")
                    : QStringLiteral("select * from 商品列表 where 货号 ") + likeAnyCase(main) +
                          QStringLiteral(" :货号 and id>:id order by id limit %1"));
-    QVariantMap params{{QStringLiteral("id"), afterId}};
-    if (!all) params.insert(QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%"));
     return selectAll(main, sql.arg(limit), params);
 }
 

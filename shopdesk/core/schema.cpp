@@ -206,6 +206,8 @@ QVector<Table> mainTables()
                N("收到数量")},
               {L({"单据编号", "商品编码", "尺码", "颜色"})},
               {}});
+    // See ArticlePairTable; PostgreSQL finds two characters by its pair index.
+    t.append({ArticlePairTable, {T("字对"), I("商品编码")}, {}, {}, {}, L({"字对", "商品编码"}), true});
     return t;
 }
 
@@ -253,7 +255,8 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("盘点账面"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("盘点明细"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
-                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion}};
+                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion},
+                                                  {ArticlePairTable, PairSearchUpgradeVersion}};
     return later;
 }
 
@@ -340,10 +343,15 @@ QVector<QStringList> statementsByTable(Database which, DbKind kind, bool withLat
     int n = 0;
     for (const Table& t : tables(which)) {
         QStringList out;
+        if (pg && t.sqliteOnly) {
+            all.append(out);
+            continue;
+        }
         QStringList cols;
         for (const Column& c : t.columns) cols << c.name + u' ' + columnType(c, kind);
+        if (!t.primaryKey.isEmpty()) cols << QStringLiteral("primary key (%1)").arg(t.primaryKey.join(u','));
         QString sql = QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
-        if (!pg) sql += QStringLiteral(" strict");
+        if (!pg) sql += t.primaryKey.isEmpty() ? QStringLiteral(" strict") : QStringLiteral(" strict, without rowid");
         out << sql;
         for (const QStringList& u : t.uniqueKeys)
             out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(u','));
@@ -366,6 +374,37 @@ QStringList coveringIndexes()
     return {QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)")};
 }
 
+// The character pairs of the text `number` (the first column), with the
+// article `id` where given, as the rows of a select over `from` (empty, or
+// tables and a comma). Core SQL only, as a trigger allows (no CTE): json_each
+// over an array of length(number) zeros numbers the positions.
+QString pairRows(const QString& number, const QString& id, const QString& from = {})
+{
+    return QStringLiteral("select lower(substr(%1,p.key+1,2))%2 from %3json_each('['||replace(hex(zeroblob(length(%1)-1)),"
+                          "'00','0,')||'0]') p where p.key<length(%1)-1")
+        .arg(number, id.isEmpty() ? QString() : u',' + id, from);
+}
+
+QString addPairs(const QString& rows)
+{
+    return QStringLiteral("insert or ignore into %1 (字对,商品编码) %2").arg(ArticlePairTable, rows);
+}
+
+// The triggers that keep ArticlePairTable in step with 商品列表. Rows go by
+// their key, from the pairs of the 货号 they were made of; an update of
+// anything but 货号 and id (the stock postings' 数量) leaves them alone.
+QStringList articlePairTriggers()
+{
+    const QString add = addPairs(pairRows(QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
+    const QString remove = QStringLiteral("delete from %1 where 商品编码=old.id and 字对 in (%2);")
+                               .arg(ArticlePairTable, pairRows(QStringLiteral("old.货号"), QString()));
+    const QString head = QStringLiteral("create trigger if not exists %1_%2 after %3 on 商品列表 begin ");
+    return {head.arg(ArticlePairTable, QStringLiteral("ai"), QStringLiteral("insert")) + add + QStringLiteral(" end"),
+            head.arg(ArticlePairTable, QStringLiteral("ad"), QStringLiteral("delete")) + remove + QStringLiteral(" end"),
+            head.arg(ArticlePairTable, QStringLiteral("au"), QStringLiteral("update of 货号,id")) + remove + u' ' + add
+                + QStringLiteral(" end")};
+}
+
 // The same statement, harmless where its table or index already exists.
 QString ifNotExists(const QString& sql)
 {
@@ -383,6 +422,7 @@ QStringList ddl(Database which, DbKind kind)
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
     if (which == Database::Main) out += coveringIndexes();
+    if (which == Database::Main && kind == DbKind::Access) out += articlePairTriggers();
     return out;
 }
 
@@ -477,6 +517,8 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             if (s.contains(QLatin1String(" ix_pair_"))) out << ifNotExists(s);
         }
     }
+    if (version == PairSearchUpgradeVersion && kind == DbKind::Access)
+        out << articlePairTriggers() << addPairs(pairRows(QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     return out;
 }
 
@@ -513,7 +555,11 @@ QVector<Upgrade> upgrades(DbKind kind)
     versions.removeDuplicates();
     std::sort(versions.begin(), versions.end());
     QVector<Upgrade> out{{IndexUpgradeVersion, upgradeIndexes(kind)}};
-    for (const QString& v : versions) out.append({v, upgradeTables(kind, v)});
+    for (const QString& v : versions) {
+        // A version may add nothing to one engine (ArticlePairTable on PostgreSQL).
+        const QStringList statements = upgradeTables(kind, v);
+        if (!statements.isEmpty()) out.append({v, statements});
+    }
     return out;
 }
 

@@ -37,6 +37,11 @@ struct Table {
     QVector<QStringList> uniqueKeys;  // each a list of columns
     QVector<QStringList> indexes;
     QVector<LaterIndex> laterIndexes = {};
+    // A key of its own: the table is stored in its order (SQLite: without
+    // rowid) and needs no index beside it.
+    QStringList primaryKey = {};
+    // Made on SQLite only (PostgreSQL serves the same by an index).
+    bool sqliteOnly = false;
 };
 
 enum class Database { Main, Patch, Scratch };
@@ -80,6 +85,13 @@ inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
 // The pair indexes of the article searches (PostgreSQL, see substringIndexes)
 // and the sales query's covering index of the sale lines.
 inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
+// SQLite: the character pairs of 货号 (ArticlePairTable) and their triggers.
+inline const QString PairSearchUpgradeVersion = QStringLiteral("201209170013");
+// SQLite only: every two neighbouring characters of each article's 货号, as
+// "like" folds them (lower(): ASCII letters), kept in step with 商品列表 by
+// triggers, so that a search of two characters finds its few articles
+// without reading all of them.
+inline const QString ArticlePairTable = QStringLiteral("商品列表_字对");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /
