@@ -8,9 +8,10 @@
 //
 // The rows go to the engine through its own bulk path (loader below): COPY on
 // PostgreSQL, one transaction of prepared inserts on SQLite, with the
-// secondary indexes (and on SQLite the triggers of the trigram index) dropped
-// for the load and built again afterwards. `KeptShop` keeps a generated
-// database between runs, so that a large shop is generated once.
+// secondary indexes (and on SQLite the triggers of the trigram index and of
+// the character pairs) dropped for the load and built again afterwards.
+// `KeptShop` keeps a generated database between runs, so that a large shop
+// is generated once.
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <random>
+#include <schema.h>
 #include <sqlite3.h>
 #include <string>
 
@@ -139,6 +141,8 @@ public:
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         for (const std::string& t : fts_) exec(("insert into \"" + t + "\"(\"" + t + "\") values('rebuild')").c_str());
+        // The character pairs of 货号, written as an older installation's upgrade writes them.
+        for (const QString& sql : schema::upgradeTables(DbKind::Access, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
         exec("analyze");
         exec("pragma locking_mode=normal");
         exec("pragma journal_mode=wal");
