@@ -8,8 +8,9 @@
 //
 // The rows go to the engine through its own bulk path (loader below): COPY on
 // PostgreSQL, one transaction of prepared inserts on SQLite, with the
-// secondary indexes (and on SQLite the triggers of the trigram index and of
-// the character pairs) dropped for the load and built again afterwards.
+// secondary indexes (and the triggers of the character pairs, on SQLite also
+// those of the trigram index) dropped or off for the load and built again
+// afterwards.
 // `KeptShop` keeps a generated database between runs, so that a large shop
 // is generated once.
 #include <QDateTime>
@@ -191,6 +192,8 @@ public:
             exec(("drop index \"" + std::string(PQgetvalue(r, i, 0)) + '"').c_str());
         }
         PQclear(r);
+        // The character pairs are written once after the load, not article by article.
+        exec("alter table 商品列表 disable trigger user");
     }
     ~PgLoader() override { PQfinish(conn_); }
     int table(const char* name, const char* columns) override
@@ -225,8 +228,11 @@ public:
     void finish() override
     {
         for (Table& t : tables_) send(t);
+        exec("alter table 商品列表 enable trigger user");
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
+        // The character pairs of 货号, written as an older installation's upgrade writes them.
+        for (const QString& sql : schema::upgradeTables(DbKind::Sql, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
         // As autovacuum leaves a shop that has run for a while: index-only
         // reads where the visibility map says the rows are settled.
         exec("vacuum analyze");

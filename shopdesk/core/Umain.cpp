@@ -84,18 +84,22 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
     return stockQuery(db, f, sql + codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail, code);
 }
 
-// SQLite, a text of two characters (hasArticlePairs): the articles holding
-// the pair, in article order from ArticlePairTable (cross join: that table
-// leads, whatever the statistics say), each with its rows from the covering
-// index of 库存总表; "like" decides as in stockRows. The walk ends when the
-// page is full, after at most the articles holding the pair.
+// A text of two characters (hasArticlePairs): the articles holding the
+// pair, walked in article order in ArticlePairTable, each kept when a row of
+// 库存总表 matches (a subquery of its own, one article at a time, so that
+// the walk stops once the page's articles are found, and no plan can read
+// all that hold the pair first), then their rows grouped as in stockRows.
 DataTable pairPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
 {
-    QString sql = QStringLiteral("select s.商品编码,s.商品名称,sum(s.数量) as 数量,s.货号 from %1 p cross join 库存总表 s "
-                                 "on s.商品编码=p.商品编码 where p.字对=lower(:字对) and p.商品编码>=:code and s.货号 like :货号")
-                      .arg(schema::ArticlePairTable);
-    if (f.warehouse != AllWarehouses) sql += QStringLiteral(" and s.库房名称=:库房名称");
-    sql += QStringLiteral(" group by p.商品编码,s.商品名称,s.货号 order by p.商品编码,s.商品名称,s.货号 limit %1").arg(limit);
+    const bool one = f.warehouse != AllWarehouses;
+    const QString sql =
+        QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 %1 :货号%2 and 商品编码 in (select "
+                       "p.商品编码 from %3 p where p.字对=lower(:字对) and p.商品编码>=:code and (select 1 from 库存总表 s where "
+                       "s.商品编码=p.商品编码 and s.货号 %1 :货号%4 limit 1) is not null order by p.商品编码 limit %5) "
+                       "group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %5")
+            .arg(likeAnyCase(db), one ? QStringLiteral(" and 库房名称=:库房名称") : QString(), schema::ArticlePairTable,
+                 one ? QStringLiteral(" and s.库房名称=:库房名称") : QString())
+            .arg(limit);
     return stockQuery(db, f, sql, from, {{QStringLiteral("字对"), f.number}});
 }
 
@@ -122,13 +126,12 @@ DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
                       {});
     if (t.size() >= limit) return t;
     // The groups of a page belong to at most `limit` articles.
-    const IndexedSearch index = fixedSearchIndex(f.number);
-    return run(QStringLiteral("with hits as materialized (select 商品编码 from 库存总表 where ") + index.condition + warehouse
+    return run(QStringLiteral("with hits as materialized (select 商品编码 from 库存总表 where 货号 ilike :货号") + warehouse
                    + QStringLiteral(") select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 ilike :货号") + warehouse
                    + QStringLiteral(" and 商品编码 in (select distinct 商品编码 from hits where 商品编码>=:code order by 商品编码 limit %1)")
                          .arg(limit)
                    + groups,
-               index.params);
+               {});
 }
 
 }  // namespace
@@ -142,39 +145,19 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
 
 bool hasArticlePairs(Db& db, const QString& text)
 {
-    return !db.isPostgres() && text.toUcs4().size() == 2 && !hasLikeCharacters(text) && db.hasTable(schema::ArticlePairTable);
+    return text.toUcs4().size() == 2 && !hasLikeCharacters(text) && db.hasTable(schema::ArticlePairTable);
 }
 
 bool fixedSearchPlan(const Db& db, const QString& text)
 {
-    return db.isPostgres() && text.toUcs4().size() >= 2 && !hasLikeCharacters(text);
-}
-
-IndexedSearch fixedSearchIndex(const QString& text)
-{
-    const QList<uint> characters = text.toUcs4();
-    const QVariantMap contains{{QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%")}};
-    if (characters.size() >= 3) return IndexedSearch{QStringLiteral("货号 ilike :货号"), contains};
-    // The pair index holds the trigrams of 货号 with every character twice
-    // ("AB-1" as "AABB--11"), where two characters make a part long enough
-    // for trigrams: "AB" is looked up as "AABB". The index only narrows the
-    // rows; 货号 itself decides.
-    QString doubled;
-    for (uint c : characters) {
-        const auto one = QChar::fromUcs4(char32_t(c));
-        doubled += QStringView(one);
-        doubled += QStringView(one);
-    }
-    IndexedSearch s{QStringLiteral("regexp_replace(货号,'(.)','\\1\\1','g') ilike :成对 and 货号 ilike :货号"), contains};
-    s.params.insert(QStringLiteral("成对"), QStringLiteral("%") + doubled + QStringLiteral("%"));
-    return s;
+    return db.isPostgres() && text.toUcs4().size() >= 3 && !hasLikeCharacters(text);
 }
 
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    page.rows = fixedSearchPlan(db, f.number)   ? fixedPlanRows(db, f, from, pageSize + 1)
-                : hasArticlePairs(db, f.number) ? pairPlanRows(db, f, from, pageSize + 1)
+    page.rows = hasArticlePairs(db, f.number)   ? pairPlanRows(db, f, from, pageSize + 1)
+                : fixedSearchPlan(db, f.number) ? fixedPlanRows(db, f, from, pageSize + 1)
                                                 : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
                                                             QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;

@@ -7,10 +7,23 @@ namespace sd::mainwin {
 
 DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId, int limit)
 {
+    QVariantMap params{{QStringLiteral("id"), afterId}};
+    if (!all) params.insert(QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%"));
+    if (!all && hasArticlePairs(main, text)) {
+        // The articles holding the pair, in id order, until the page is full
+        // (each checked on its own, so that the walk stops there).
+        params.insert(QStringLiteral("字对"), text);
+        return selectAll(main,
+                         QStringLiteral("select * from 商品列表 where id in (select p.商品编码 from %1 p where p.字对=lower(:字对) "
+                                        "and p.商品编码>:id and (select 1 from 商品列表 a where a.id=p.商品编码 and a.货号 %2 :货号) "
+                                        "is not null order by p.商品编码 limit %3) order by id")
+                             .arg(schema::ArticlePairTable, likeAnyCase(main))
+                             .arg(limit),
+                         params);
+    }
     if (!all && fixedSearchPlan(main, text)) {
-        // The next articles in id order first, then those an index finds,
-        // gathered apart from any order (see fixedSearchPlan).
-        QVariantMap params{{QStringLiteral("id"), afterId}, {QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%")}};
+        // The next articles in id order first, then those the trigram index
+        // finds, gathered apart from any order (see fixedSearchPlan).
         DataTable near = selectAll(main,
                                    QStringLiteral("select * from (select * from 商品列表 where id>:id order by id limit %1) near "
                                                   "where 货号 ilike :货号 order by id limit %2")
@@ -18,24 +31,9 @@ DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId
                                        .arg(limit),
                                    params);
         if (near.size() >= limit) return near;
-        const IndexedSearch index = fixedSearchIndex(text);
-        params.insert(index.params);
         return selectAll(main,
-                         QStringLiteral("with hits as materialized (select id from 商品列表 where ") + index.condition
-                             + QStringLiteral(") select * from 商品列表 where id in (select id from hits where id>:id order by id "
-                                              "limit %1) order by id")
-                                   .arg(limit),
-                         params);
-    }
-    QVariantMap params{{QStringLiteral("id"), afterId}};
-    if (!all) params.insert(QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%"));
-    if (!all && hasArticlePairs(main, text)) {
-        // The articles holding the pair, in id order, until the page is full.
-        params.insert(QStringLiteral("字对"), text);
-        return selectAll(main,
-                         QStringLiteral("select a.* from %1 p cross join 商品列表 a on a.id=p.商品编码 where p.字对=lower(:字对) "
-                                        "and p.商品编码>:id and a.货号 like :货号 order by p.商品编码 limit %2")
-                             .arg(schema::ArticlePairTable)
+                         QStringLiteral("with hits as materialized (select id from 商品列表 where 货号 ilike :货号) select * from "
+                                        "商品列表 where id in (select id from hits where id>:id order by id limit %1) order by id")
                              .arg(limit),
                          params);
     }

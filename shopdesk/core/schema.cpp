@@ -206,8 +206,8 @@ QVector<Table> mainTables()
                N("收到数量")},
               {L({"单据编号", "商品编码", "尺码", "颜色"})},
               {}});
-    // See ArticlePairTable; PostgreSQL finds two characters by its pair index.
-    t.append({ArticlePairTable, {T("字对"), I("商品编码")}, {}, {}, {}, L({"字对", "商品编码"}), true});
+    // See ArticlePairTable.
+    t.append({ArticlePairTable, {T("字对"), I("商品编码")}, {}, {}, {}, L({"字对", "商品编码"})});
     return t;
 }
 
@@ -343,10 +343,6 @@ QVector<QStringList> statementsByTable(Database which, DbKind kind, bool withLat
     int n = 0;
     for (const Table& t : tables(which)) {
         QStringList out;
-        if (pg && t.sqliteOnly) {
-            all.append(out);
-            continue;
-        }
         QStringList cols;
         for (const Column& c : t.columns) cols << c.name + u' ' + columnType(c, kind);
         if (!t.primaryKey.isEmpty()) cols << QStringLiteral("primary key (%1)").arg(t.primaryKey.join(u','));
@@ -378,26 +374,40 @@ QStringList coveringIndexes()
 // article `id` where given, as the rows of a select over `from` (empty, or
 // tables and a comma). Core SQL only, as a trigger allows (no CTE): json_each
 // over an array of length(number) zeros numbers the positions.
-QString pairRows(const QString& number, const QString& id, const QString& from = {})
+QString pairRows(DbKind kind, const QString& number, const QString& id, const QString& from = {})
 {
+    const QString idColumn = id.isEmpty() ? QString() : u',' + id;
+    if (kind == DbKind::Sql)
+        return QStringLiteral("select lower(substr(%1,p.i,2))%2 from %3generate_series(1,char_length(%1)-1) p(i)")
+            .arg(number, idColumn, from.isEmpty() ? QString() : from + QStringLiteral(" lateral "));
     return QStringLiteral("select lower(substr(%1,p.key+1,2))%2 from %3json_each('['||replace(hex(zeroblob(length(%1)-1)),"
                           "'00','0,')||'0]') p where p.key<length(%1)-1")
-        .arg(number, id.isEmpty() ? QString() : u',' + id, from);
+        .arg(number, idColumn, from);
 }
 
-QString addPairs(const QString& rows)
+QString addPairs(DbKind kind, const QString& rows)
 {
-    return QStringLiteral("insert or ignore into %1 (字对,商品编码) %2").arg(ArticlePairTable, rows);
+    return kind == DbKind::Sql ? QStringLiteral("insert into %1 (字对,商品编码) %2 on conflict do nothing").arg(ArticlePairTable, rows)
+                               : QStringLiteral("insert or ignore into %1 (字对,商品编码) %2").arg(ArticlePairTable, rows);
 }
 
 // The triggers that keep ArticlePairTable in step with 商品列表. Rows go by
 // their key, from the pairs of the 货号 they were made of; an update of
 // anything but 货号 and id (the stock postings' 数量) leaves them alone.
-QStringList articlePairTriggers()
+QStringList articlePairTriggers(DbKind kind)
 {
-    const QString add = addPairs(pairRows(QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
+    const QString add = addPairs(kind, pairRows(kind, QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
     const QString remove = QStringLiteral("delete from %1 where 商品编码=old.id and 字对 in (%2);")
-                               .arg(ArticlePairTable, pairRows(QStringLiteral("old.货号"), QString()));
+                               .arg(ArticlePairTable, pairRows(kind, QStringLiteral("old.货号"), QString()));
+    if (kind == DbKind::Sql) {
+        // One function for the three events; each statement harmless when run again.
+        return {QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                               "if tg_op<>'INSERT' then %2 end if; if tg_op<>'DELETE' then %3 end if; return null; end $$")
+                    .arg(ArticlePairTable, remove, add),
+                QStringLiteral("create or replace trigger %1 after insert or delete or update of 货号,id on 商品列表 "
+                               "for each row execute function %1()")
+                    .arg(ArticlePairTable)};
+    }
     const QString head = QStringLiteral("create trigger if not exists %1_%2 after %3 on 商品列表 begin ");
     return {head.arg(ArticlePairTable, QStringLiteral("ai"), QStringLiteral("insert")) + add + QStringLiteral(" end"),
             head.arg(ArticlePairTable, QStringLiteral("ad"), QStringLiteral("delete")) + remove + QStringLiteral(" end"),
@@ -422,7 +432,7 @@ QStringList ddl(Database which, DbKind kind)
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
     if (which == Database::Main) out += coveringIndexes();
-    if (which == Database::Main && kind == DbKind::Access) out += articlePairTriggers();
+    if (which == Database::Main) out += articlePairTriggers(kind);
     return out;
 }
 
@@ -430,9 +440,7 @@ QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
             QStringLiteral("create index ix_trgm_stock on 库存总表 using gin (货号 gin_trgm_ops)"),
-            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)"),
-            QStringLiteral("create index ix_pair_stock on 库存总表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)"),
-            QStringLiteral("create index ix_pair_article on 商品列表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)")};
+            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)")};
 }
 
 QStringList articleNumberIndex()
@@ -510,15 +518,13 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
     }
     if (version == StockLedgerUpgradeVersion) out << openingLedger(kind);
-    if (version == SearchUpgradeVersion && kind == DbKind::Sql) {
-        // The pair indexes, where the server has pg_trgm (else they fail, and
-        // the searches go on without them).
-        for (const QString& s : substringIndexes()) {
-            if (s.contains(QLatin1String(" ix_pair_"))) out << ifNotExists(s);
-        }
+    if (version == PairSearchUpgradeVersion) {
+        // PostgreSQL found two characters by trigram indexes of 货号 with
+        // every character doubled; the pairs serve it now, as on SQLite.
+        if (kind == DbKind::Sql) out << QStringLiteral("drop index if exists ix_pair_stock") << QStringLiteral("drop index if exists ix_pair_article");
+        out << articlePairTriggers(kind)
+            << addPairs(kind, pairRows(kind, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     }
-    if (version == PairSearchUpgradeVersion && kind == DbKind::Access)
-        out << articlePairTriggers() << addPairs(pairRows(QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     return out;
 }
 
@@ -555,11 +561,7 @@ QVector<Upgrade> upgrades(DbKind kind)
     versions.removeDuplicates();
     std::sort(versions.begin(), versions.end());
     QVector<Upgrade> out{{IndexUpgradeVersion, upgradeIndexes(kind)}};
-    for (const QString& v : versions) {
-        // A version may add nothing to one engine (ArticlePairTable on PostgreSQL).
-        const QStringList statements = upgradeTables(kind, v);
-        if (!statements.isEmpty()) out.append({v, statements});
-    }
+    for (const QString& v : versions) out.append({v, upgradeTables(kind, v)});
     return out;
 }
 

@@ -40,8 +40,6 @@ struct Table {
     // A key of its own: the table is stored in its order (SQLite: without
     // rowid) and needs no index beside it.
     QStringList primaryKey = {};
-    // Made on SQLite only (PostgreSQL serves the same by an index).
-    bool sqliteOnly = false;
 };
 
 enum class Database { Main, Patch, Scratch };
@@ -85,12 +83,14 @@ inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
 // The pair indexes of the article searches (PostgreSQL, see substringIndexes)
 // and the sales query's covering index of the sale lines.
 inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
-// SQLite: the character pairs of 货号 (ArticlePairTable) and their triggers.
+// The character pairs of 货号 (ArticlePairTable) and their triggers; on
+// PostgreSQL they replace the pair indexes of SearchUpgradeVersion.
 inline const QString PairSearchUpgradeVersion = QStringLiteral("201209170013");
-// SQLite only: every two neighbouring characters of each article's 货号, as
-// "like" folds them (lower(): ASCII letters), kept in step with 商品列表 by
-// triggers, so that a search of two characters finds its few articles
-// without reading all of them.
+// Every two neighbouring characters of each article's 货号, as the engine's
+// case-blind "like" folds them (lower(): on SQLite ASCII letters only), kept
+// in step with 商品列表 by triggers, so that a search of two characters walks
+// the articles holding the pair in article order and stops when its page is
+// full, however many hold it.
 inline const QString ArticlePairTable = QStringLiteral("商品列表_字对");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
