@@ -312,6 +312,7 @@ TableInfo tableInfo(const QString& table)
                 if ((c.kind == K::Text || c.kind == K::NoCaseText) && !isLongText(c))
                     info.textLengths.insert(c.name, kTextLength);
             }
+            if (info.key.isEmpty() && !t.primaryKey.isEmpty()) info.key = t.primaryKey;
             if (info.key.isEmpty() && !t.uniqueKeys.isEmpty()) info.key = t.uniqueKeys.first();
             return info;
         }

@@ -47,8 +47,9 @@ struct Table {
 enum class Database { Main, Patch, Scratch };
 
 const QVector<Table>& tables(Database which);
-// A table's key (its id column, else its first unique key) and the lengths
-// of its text columns, for the data sets that edit it; empty when unknown.
+// A table's key (its id column, else its primary or first unique key) and
+// the lengths of its text columns, for the data sets that edit it; empty
+// when unknown.
 TableInfo tableInfo(const QString& table);
 // CREATE TABLE and CREATE INDEX statements for one database on one engine.
 QStringList ddl(Database which, DbKind kind);

@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <QFile>
 #include <Udm.h>
+#include <Ushujv_chushihua.h>
 #include <applog.h>
 #include <schema.h>
 #include <testsupport.h>
@@ -208,8 +209,9 @@ private slots:
     }
 
     // SQLite: the character pairs of 货号 follow the articles through every
-    // change, and the upgrade that fills the table for an older installation
-    // (or a restored older backup) writes the same rows, run once or twice.
+    // change, to the data initialisation's emptying; the upgrade that fills
+    // the table for an older installation (or a restored older backup)
+    // writes the same rows, run once or twice.
     void articlePairsFollowTheArticles()
     {
         test::Shop shop;
@@ -253,6 +255,8 @@ private slots:
             for (const QString& sql : schema::upgradeTables(main.kind(), schema::PairSearchUpgradeVersion)) main.execRaw(sql);
             QCOMPARE(table(), expected);
         }
+        initialise(main, {.articles = true});  // the data initialisation empties 商品列表
+        QCOMPARE(table(), QStringList{});
     }
 
     void startupShowsErrorsOutsideTheProtectionAndGoesOn()
