@@ -491,6 +491,15 @@ public:
         if (finished()) {
             postgres_ ? db.openPostgres(params()) : db.openExistingSqlite(file());
             say(QStringLiteral("  the shop of scale %1 generated before: %2").arg(scale_).arg(postgres_ ? name_ : file()));
+            // A shop kept from an earlier build gets the tables added since,
+            // as an installation's start adds them.
+            for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+                if (schema::addedIn(t.name).isEmpty() || db.hasTable(t.name)) continue;
+                QElapsedTimer clock;
+                clock.start();
+                for (const QString& sql : schema::upgradeTables(db.kind(), schema::addedIn(t.name))) db.execRaw(sql);
+                say(QStringLiteral("  added %1: %2 s").arg(t.name).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+            }
             return detail::drawShop(nullptr, scale_);
         }
         if (postgres_) {

@@ -156,10 +156,13 @@ bool fixedSearchPlan(const Db& db, const QString& text)
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    page.rows = hasArticlePairs(db, f.number)   ? pairPlanRows(db, f, from, pageSize + 1)
-                : fixedSearchPlan(db, f.number) ? fixedPlanRows(db, f, from, pageSize + 1)
-                                                : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
-                                                            QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
+    if (hasArticlePairs(db, f.number))
+        page.rows = pairPlanRows(db, f, from, pageSize + 1);
+    else if (fixedSearchPlan(db, f.number))
+        page.rows = fixedPlanRows(db, f, from, pageSize + 1);
+    else
+        page.rows = stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
+                              QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;
     // The extra row says there is more. Its article may have further groups
     // beyond the limit: leave that article whole to the next page.

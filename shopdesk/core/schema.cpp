@@ -288,6 +288,8 @@ QString typeOf(ColKind k, DbKind kind)
 
 bool addedLater(const QString& table) { return laterTables().contains(table); }
 
+QString addedIn(const QString& table) { return laterTables().value(table); }
+
 const QVector<Table>& tables(Database which)
 {
     static const QVector<Table> main = mainTables();
@@ -312,6 +314,7 @@ TableInfo tableInfo(const QString& table)
                 if ((c.kind == K::Text || c.kind == K::NoCaseText) && !isLongText(c))
                     info.textLengths.insert(c.name, kTextLength);
             }
+            if (info.key.isEmpty() && !t.primaryKey.isEmpty()) info.key = t.primaryKey;
             if (info.key.isEmpty() && !t.uniqueKeys.isEmpty()) info.key = t.uniqueKeys.first();
             return info;
         }

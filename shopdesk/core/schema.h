@@ -45,8 +45,9 @@ struct Table {
 enum class Database { Main, Patch, Scratch };
 
 const QVector<Table>& tables(Database which);
-// A table's key (its id column, else its first unique key) and the lengths
-// of its text columns, for the data sets that edit it; empty when unknown.
+// A table's key (its id column, else its primary or first unique key) and
+// the lengths of its text columns, for the data sets that edit it; empty
+// when unknown.
 TableInfo tableInfo(const QString& table);
 // CREATE TABLE and CREATE INDEX statements for one database on one engine.
 QStringList ddl(Database which, DbKind kind);
@@ -114,8 +115,9 @@ struct AddedColumn {
 };
 AddedColumn addedColumn(const QString& sql);
 // Whether a main table came with a later version (an older database lacks it
-// until its next start).
+// until its next start), and that version (empty for a first table).
 bool addedLater(const QString& table);
+QString addedIn(const QString& table);
 // Every later version's statements for buding.db's 命令表, oldest first.
 struct Upgrade {
     QString version;

@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <QFile>
 #include <Udm.h>
+#include <Ushujv_chushihua.h>
 #include <applog.h>
 #include <schema.h>
 #include <testsupport.h>
@@ -207,15 +208,15 @@ private slots:
         }
     }
 
-    // SQLite: the character pairs of 货号 follow the articles through every
-    // change, and the upgrade that fills the table for an older installation
-    // (or a restored older backup) writes the same rows, run once or twice.
+    // The character pairs of 货号 follow the articles through every change,
+    // to the data initialisation's emptying; the upgrade that fills the table
+    // for an older installation (or a restored older backup) writes the same
+    // rows, run once or twice.
     void articlePairsFollowTheArticles()
     {
         test::Shop shop;
         Db& main = shop.main();
-        if (main.isPostgres()) QSKIP("PostgreSQL finds two characters by its pair index");
-        const QStringList numbers = {"AB-1", "红蓝ab", "x", "", "ABAB", "aB-1", QString("Xy").repeated(150) + "Z", "Q9-DEL"};
+        const QStringList numbers = {"AB-1", "红蓝ab", "x", "", "ABAB", "aB-1", QString("Xy").repeated(main.isPostgres() ? 127 : 150) + "Z" /* the column's length, beyond on SQLite */, "Q9-DEL"};
         {
             Transaction tx(main);
             for (int id = 1; id <= numbers.size(); ++id)
@@ -229,7 +230,8 @@ private slots:
             execSql(main, "update 商品列表 set 货号=null where id=3");
             tx.commit();
         }
-        // Every two neighbouring characters, ASCII letters in lower case.
+        // Every two neighbouring characters, ASCII letters in lower case (the
+        // only letters with a case here, so both engines fold them alike).
         QStringList expected;
         for (const auto& r : selectAll(main, "select id, 货号 from 商品列表").rows) {
             QString n = r[1].toString();
@@ -253,6 +255,8 @@ private slots:
             for (const QString& sql : schema::upgradeTables(main.kind(), schema::PairSearchUpgradeVersion)) main.execRaw(sql);
             QCOMPARE(table(), expected);
         }
+        initialise(main, {.articles = true});  // the data initialisation empties 商品列表
+        QCOMPARE(table(), QStringList{});
     }
 
     void startupShowsErrorsOutsideTheProtectionAndGoesOn()
