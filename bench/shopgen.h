@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -492,7 +493,9 @@ public:
             postgres_ ? db.openPostgres(params()) : db.openExistingSqlite(file());
             say(QStringLiteral("  the shop of scale %1 generated before: %2").arg(scale_).arg(postgres_ ? name_ : file()));
             // A shop kept from an earlier build gets the tables added since,
-            // as an installation's start adds them.
+            // as an installation's start adds them (without the wait limit).
+            db.setWaitLimit(3600);
+            const auto restore = qScopeGuard([&] { db.setWaitLimit(0); });
             for (const schema::Table& t : schema::tables(schema::Database::Main)) {
                 if (schema::addedIn(t.name).isEmpty() || db.hasTable(t.name)) continue;
                 QElapsedTimer clock;

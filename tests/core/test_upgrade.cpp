@@ -114,6 +114,21 @@ private slots:
         QCOMPARE(f.versionRows(), QStringList{recorded});
     }
 
+    // Filling a later table from a large shop's rows outlasts a till's wait
+    // limit: the upgrade's statements run under their own, and the
+    // connection gets its limit back afterwards.
+    void statementsRunWithoutTheTillsWaitLimit()
+    {
+        Fixture f;
+        if (!f.shop.main().isPostgres()) QSKIP("SQLite has no limit on a statement's time");
+        f.shop.main().setWaitLimit(7);
+        f.command("201205010000", f.kind, "insert into 升级记录 (说明) select current_setting('statement_timeout')");
+        f.setCurrent("201201010000");
+        f.run();
+        QCOMPARE(f.steps(), QStringList{"1h"});
+        QCOMPARE(f.shop.scalar("select current_setting('statement_timeout')").toString(), QString("7s"));
+    }
+
     void noRowsOfTheKindRecordsEmpty()
     {
         Fixture f;
