@@ -8,12 +8,15 @@
 //
 // The rows go to the engine through its own bulk path (loader below): COPY on
 // PostgreSQL, one transaction of prepared inserts on SQLite, with the
-// secondary indexes (and on SQLite the triggers of the trigram index) dropped
-// for the load and built again afterwards. `KeptShop` keeps a generated
-// database between runs, so that a large shop is generated once.
+// secondary indexes (and the triggers of the character pairs, on SQLite also
+// those of the trigram index) dropped or off for the load and built again
+// afterwards.
+// `KeptShop` keeps a generated database between runs, so that a large shop
+// is generated once.
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -29,6 +32,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <random>
+#include <schema.h>
 #include <sqlite3.h>
 #include <string>
 
@@ -139,6 +143,8 @@ public:
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         for (const std::string& t : fts_) exec(("insert into \"" + t + "\"(\"" + t + "\") values('rebuild')").c_str());
+        // The character pairs of 货号, written as an older installation's upgrade writes them.
+        for (const QString& sql : schema::upgradeTables(DbKind::Access, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
         exec("analyze");
         exec("pragma locking_mode=normal");
         exec("pragma journal_mode=wal");
@@ -187,6 +193,8 @@ public:
             exec(("drop index \"" + std::string(PQgetvalue(r, i, 0)) + '"').c_str());
         }
         PQclear(r);
+        // The character pairs are written once after the load, not article by article.
+        exec("alter table 商品列表 disable trigger user");
     }
     ~PgLoader() override { PQfinish(conn_); }
     int table(const char* name, const char* columns) override
@@ -221,8 +229,11 @@ public:
     void finish() override
     {
         for (Table& t : tables_) send(t);
+        exec("alter table 商品列表 enable trigger user");
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
+        // The character pairs of 货号, written as an older installation's upgrade writes them.
+        for (const QString& sql : schema::upgradeTables(DbKind::Sql, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
         // As autovacuum leaves a shop that has run for a while: index-only
         // reads where the visibility map says the rows are settled.
         exec("vacuum analyze");
@@ -481,6 +492,17 @@ public:
         if (finished()) {
             postgres_ ? db.openPostgres(params()) : db.openExistingSqlite(file());
             say(QStringLiteral("  the shop of scale %1 generated before: %2").arg(scale_).arg(postgres_ ? name_ : file()));
+            // A shop kept from an earlier build gets the tables added since,
+            // as an installation's start adds them (without the wait limit).
+            db.setWaitLimit(3600);
+            const auto restore = qScopeGuard([&] { db.setWaitLimit(0); });
+            for (const schema::Table& t : schema::tables(schema::Database::Main)) {
+                if (schema::addedIn(t.name).isEmpty() || db.hasTable(t.name)) continue;
+                QElapsedTimer clock;
+                clock.start();
+                for (const QString& sql : schema::upgradeTables(db.kind(), schema::addedIn(t.name))) db.execRaw(sql);
+                say(QStringLiteral("  added %1: %2 s").arg(t.name).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+            }
             return detail::drawShop(nullptr, scale_);
         }
         if (postgres_) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <applog.h>
 #include <kfini.h>
 #include <paths.h>
@@ -189,6 +190,13 @@ QStringList upgradeSchema(Db& main, Db& patch, const QString& kind)
     q1.close();
 
     QStringList notes;
+    // Filling a table added for older data (the character pairs of every
+    // article, a summary of every sale) takes minutes in a large shop: the
+    // wait limit meant for a till's statements would cancel it, and the
+    // version would move on with the table left empty.
+    const int waitLimit = main.waitLimit();
+    if (!statements.isEmpty()) main.setWaitLimit(UpgradeWaitLimit);
+    const auto restore = qScopeGuard([&] { main.setWaitLimit(waitLimit); });
     for (const QString& sql : statements) {
         // SQLite has no "add column if not exists": a column that is there
         // already is what the statement wants.

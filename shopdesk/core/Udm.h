@@ -68,6 +68,8 @@ extern TDM* DM;
 // The schema upgrade from buding.db. Returns the per-statement notes
 // ("成功执行：…" / "失败：…") in execution order; also written to the log.
 // Errors outside the per-statement protection are thrown as DbError.
+// The wait limit (seconds) of the upgrade's statements.
+inline constexpr int UpgradeWaitLimit = 3600;
 QStringList upgradeSchema(Db& main, Db& patch, const QString& kind);
 
 }  // namespace sd

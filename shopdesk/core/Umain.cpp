@@ -51,6 +51,26 @@ namespace mainwin {
 
 namespace {
 
+// Whether `text` holds a character of "like" itself (%, _, \).
+bool hasLikeCharacters(const QString& text)
+{
+    static const QRegularExpression likeCharacters(QStringLiteral("[%_\\\\]"));
+    return text.contains(likeCharacters);
+}
+
+// Runs a query of the stock list with the filter's parameters, `code` and `more`.
+DataTable stockQuery(Db& db, const StockFilter& f, const QString& sql, qint64 code, const QVariantMap& more = {})
+{
+    Query q(db);
+    q.setSql(sql);
+    if (f.warehouse != AllWarehouses) q.bind(QStringLiteral("库房名称"), f.warehouse);
+    if (!f.number.isEmpty()) q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
+    q.bind(QStringLiteral("code"), code);
+    for (auto it = more.cbegin(); it != more.cend(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    return q.fetchAll();
+}
+
 // Opens the stock list's query, narrowed to some article codes.
 DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, const QString& tail, qint64 code)
 {
@@ -61,14 +81,26 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
     // same 货号 as in 库存总表); PostgreSQL's trigram index serves "ilike" itself.
     if (hasArticleNumberIndex(db, f.number))
         sql += QStringLiteral(" and 商品编码 in (select rowid from 商品列表_货号 where 货号 like :货号)");
-    sql += codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail;
-    Query q(db);
-    q.setSql(sql);
-    if (f.warehouse != AllWarehouses) q.bind(QStringLiteral("库房名称"), f.warehouse);
-    if (!f.number.isEmpty()) q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
-    q.bind(QStringLiteral("code"), code);
-    q.open();
-    return q.fetchAll();
+    return stockQuery(db, f, sql + codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail, code);
+}
+
+// A text of two characters (hasArticlePairs): the articles holding the
+// pair, walked in article order in ArticlePairTable, each kept when a row of
+// 库存总表 matches (a subquery of its own, one article at a time, so that
+// the walk stops once the page's articles are found, and no plan can read
+// all that hold the pair first), then their rows grouped as in stockRows.
+DataTable pairPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
+{
+    const bool one = f.warehouse != AllWarehouses;
+    const QString sql =
+        QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 %1 :货号%2 and 商品编码 in (select "
+                       "p.商品编码 from %3 p where p.字对=lower(:字对) and p.商品编码>=:code and (select 1 from 库存总表 s where "
+                       "s.商品编码=p.商品编码 and s.货号 %1 :货号%4 limit 1) is not null order by p.商品编码 limit %5) "
+                       "group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %5")
+            .arg(likeAnyCase(db), one ? QStringLiteral(" and 库房名称=:库房名称") : QString(), schema::ArticlePairTable,
+                 one ? QStringLiteral(" and s.库房名称=:库房名称") : QString())
+            .arg(limit);
+    return stockQuery(db, f, sql, from, {{QStringLiteral("字对"), f.number}});
 }
 
 qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
@@ -83,16 +115,7 @@ DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
     const QString warehouse = f.warehouse != AllWarehouses ? QStringLiteral(" and 库房名称=:库房名称") : QString();
     const QString groups =
         QStringLiteral(" group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %1").arg(limit);
-    const auto run = [&](const QString& sql, const QVariantMap& more) {
-        Query q(db);
-        q.setSql(sql);
-        if (!warehouse.isEmpty()) q.bind(QStringLiteral("库房名称"), f.warehouse);
-        q.bind(QStringLiteral("货号"), QStringLiteral("%") + f.number + QStringLiteral("%"));
-        q.bind(QStringLiteral("code"), from);
-        for (auto it = more.cbegin(); it != more.cend(); ++it) q.bind(it.key(), it.value());
-        q.open();
-        return q.fetchAll();
-    };
+    const auto run = [&](const QString& sql, const QVariantMap& more) { return stockQuery(db, f, sql, from, more); };
     // An article cut off by the walk's end can only be the last one read,
     // which stockPage leaves to the next page. The walk reads the rows of
     // every warehouse: its length stays fixed whatever the warehouse.
@@ -103,13 +126,12 @@ DataTable fixedPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
                       {});
     if (t.size() >= limit) return t;
     // The groups of a page belong to at most `limit` articles.
-    const IndexedSearch index = fixedSearchIndex(f.number);
-    return run(QStringLiteral("with hits as materialized (select 商品编码 from 库存总表 where ") + index.condition + warehouse
+    return run(QStringLiteral("with hits as materialized (select 商品编码 from 库存总表 where 货号 ilike :货号") + warehouse
                    + QStringLiteral(") select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 ilike :货号") + warehouse
                    + QStringLiteral(" and 商品编码 in (select distinct 商品编码 from hits where 商品编码>=:code order by 商品编码 limit %1)")
                          .arg(limit)
                    + groups,
-               index.params);
+               {});
 }
 
 }  // namespace
@@ -121,39 +143,26 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
     return !db.isPostgres() && text.size() >= 3 && db.hasTable(QStringLiteral("商品列表_货号"));
 }
 
-bool fixedSearchPlan(const Db& db, const QString& text)
+bool hasArticlePairs(Db& db, const QString& text)
 {
-    static const QRegularExpression likeCharacters(QStringLiteral("[%_\\\\]"));
-    return db.isPostgres() && text.toUcs4().size() >= 2 && !text.contains(likeCharacters);
+    return text.toUcs4().size() == 2 && !hasLikeCharacters(text) && db.hasTable(schema::ArticlePairTable);
 }
 
-IndexedSearch fixedSearchIndex(const QString& text)
+bool fixedSearchPlan(const Db& db, const QString& text)
 {
-    const QList<uint> characters = text.toUcs4();
-    const QVariantMap contains{{QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%")}};
-    if (characters.size() >= 3) return IndexedSearch{QStringLiteral("货号 ilike :货号"), contains};
-    // The pair index holds the trigrams of 货号 with every character twice
-    // ("AB-1" as "AABB--11"), where two characters make a part long enough
-    // for trigrams: "AB" is looked up as "AABB". The index only narrows the
-    // rows; 货号 itself decides.
-    QString doubled;
-    for (uint c : characters) {
-        const auto one = QChar::fromUcs4(char32_t(c));
-        doubled += QStringView(one);
-        doubled += QStringView(one);
-    }
-    IndexedSearch s{QStringLiteral("regexp_replace(货号,'(.)','\\1\\1','g') ilike :成对 and 货号 ilike :货号"), contains};
-    s.params.insert(QStringLiteral("成对"), QStringLiteral("%") + doubled + QStringLiteral("%"));
-    return s;
+    return db.isPostgres() && text.toUcs4().size() >= 3 && !hasLikeCharacters(text);
 }
 
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    page.rows = fixedSearchPlan(db, f.number)
-                    ? fixedPlanRows(db, f, from, pageSize + 1)
-                    : stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
-                                QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
+    if (hasArticlePairs(db, f.number))
+        page.rows = pairPlanRows(db, f, from, pageSize + 1);
+    else if (fixedSearchPlan(db, f.number))
+        page.rows = fixedPlanRows(db, f, from, pageSize + 1);
+    else
+        page.rows = stockRows(db, f, QStringLiteral(" and 商品编码>=:code"),
+                              QStringLiteral(" order by 商品编码,商品名称,货号 limit %1").arg(pageSize + 1), from);
     if (page.rows.size() <= pageSize) return page;
     // The extra row says there is more. Its article may have further groups
     // beyond the limit: leave that article whole to the next page.

@@ -206,6 +206,8 @@ QVector<Table> mainTables()
                N("收到数量")},
               {L({"单据编号", "商品编码", "尺码", "颜色"})},
               {}});
+    // See ArticlePairTable.
+    t.append({ArticlePairTable, {T("字对"), I("商品编码")}, {}, {}, {}, L({"字对", "商品编码"})});
     return t;
 }
 
@@ -253,7 +255,8 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("盘点账面"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("盘点明细"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
-                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion}};
+                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion},
+                                                  {ArticlePairTable, PairSearchUpgradeVersion}};
     return later;
 }
 
@@ -285,6 +288,8 @@ QString typeOf(ColKind k, DbKind kind)
 
 bool addedLater(const QString& table) { return laterTables().contains(table); }
 
+QString addedIn(const QString& table) { return laterTables().value(table); }
+
 const QVector<Table>& tables(Database which)
 {
     static const QVector<Table> main = mainTables();
@@ -309,6 +314,7 @@ TableInfo tableInfo(const QString& table)
                 if ((c.kind == K::Text || c.kind == K::NoCaseText) && !isLongText(c))
                     info.textLengths.insert(c.name, kTextLength);
             }
+            if (info.key.isEmpty() && !t.primaryKey.isEmpty()) info.key = t.primaryKey;
             if (info.key.isEmpty() && !t.uniqueKeys.isEmpty()) info.key = t.uniqueKeys.first();
             return info;
         }
@@ -342,8 +348,9 @@ QVector<QStringList> statementsByTable(Database which, DbKind kind, bool withLat
         QStringList out;
         QStringList cols;
         for (const Column& c : t.columns) cols << c.name + u' ' + columnType(c, kind);
+        if (!t.primaryKey.isEmpty()) cols << QStringLiteral("primary key (%1)").arg(t.primaryKey.join(u','));
         QString sql = QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
-        if (!pg) sql += QStringLiteral(" strict");
+        if (!pg) sql += t.primaryKey.isEmpty() ? QStringLiteral(" strict") : QStringLiteral(" strict, without rowid");
         out << sql;
         for (const QStringList& u : t.uniqueKeys)
             out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(u','));
@@ -366,6 +373,51 @@ QStringList coveringIndexes()
     return {QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)")};
 }
 
+// The character pairs of the text `number` (the first column), with the
+// article `id` where given, as the rows of a select over `from` (empty, or
+// tables and a comma). Core SQL only, as a trigger allows (no CTE): json_each
+// over an array of length(number) zeros numbers the positions.
+QString pairRows(DbKind kind, const QString& number, const QString& id, const QString& from = {})
+{
+    const QString idColumn = id.isEmpty() ? QString() : u',' + id;
+    if (kind == DbKind::Sql)
+        return QStringLiteral("select lower(substr(%1,p.i,2))%2 from %3generate_series(1,char_length(%1)-1) p(i)")
+            .arg(number, idColumn, from.isEmpty() ? QString() : from + QStringLiteral(" lateral "));
+    return QStringLiteral("select lower(substr(%1,p.key+1,2))%2 from %3json_each('['||replace(hex(zeroblob(length(%1)-1)),"
+                          "'00','0,')||'0]') p where p.key<length(%1)-1")
+        .arg(number, idColumn, from);
+}
+
+QString addPairs(DbKind kind, const QString& rows)
+{
+    return kind == DbKind::Sql ? QStringLiteral("insert into %1 (字对,商品编码) %2 on conflict do nothing").arg(ArticlePairTable, rows)
+                               : QStringLiteral("insert or ignore into %1 (字对,商品编码) %2").arg(ArticlePairTable, rows);
+}
+
+// The triggers that keep ArticlePairTable in step with 商品列表. Rows go by
+// their key, from the pairs of the 货号 they were made of; an update of
+// anything but 货号 and id (the stock postings' 数量) leaves them alone.
+QStringList articlePairTriggers(DbKind kind)
+{
+    const QString add = addPairs(kind, pairRows(kind, QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
+    const QString remove = QStringLiteral("delete from %1 where 商品编码=old.id and 字对 in (%2);")
+                               .arg(ArticlePairTable, pairRows(kind, QStringLiteral("old.货号"), QString()));
+    if (kind == DbKind::Sql) {
+        // One function for the three events; each statement harmless when run again.
+        return {QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                               "if tg_op<>'INSERT' then %2 end if; if tg_op<>'DELETE' then %3 end if; return null; end $$")
+                    .arg(ArticlePairTable, remove, add),
+                QStringLiteral("create or replace trigger %1 after insert or delete or update of 货号,id on 商品列表 "
+                               "for each row execute function %1()")
+                    .arg(ArticlePairTable)};
+    }
+    const QString head = QStringLiteral("create trigger if not exists %1_%2 after %3 on 商品列表 begin ");
+    return {head.arg(ArticlePairTable, QStringLiteral("ai"), QStringLiteral("insert")) + add + QStringLiteral(" end"),
+            head.arg(ArticlePairTable, QStringLiteral("ad"), QStringLiteral("delete")) + remove + QStringLiteral(" end"),
+            head.arg(ArticlePairTable, QStringLiteral("au"), QStringLiteral("update of 货号,id")) + remove + u' ' + add
+                + QStringLiteral(" end")};
+}
+
 // The same statement, harmless where its table or index already exists.
 QString ifNotExists(const QString& sql)
 {
@@ -383,6 +435,7 @@ QStringList ddl(Database which, DbKind kind)
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
     if (which == Database::Main) out += coveringIndexes();
+    if (which == Database::Main) out += articlePairTriggers(kind);
     return out;
 }
 
@@ -390,9 +443,7 @@ QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
             QStringLiteral("create index ix_trgm_stock on 库存总表 using gin (货号 gin_trgm_ops)"),
-            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)"),
-            QStringLiteral("create index ix_pair_stock on 库存总表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)"),
-            QStringLiteral("create index ix_pair_article on 商品列表 using gin (regexp_replace(货号,'(.)','\\1\\1','g') gin_trgm_ops)")};
+            QStringLiteral("create index ix_trgm_article on 商品列表 using gin (货号 gin_trgm_ops)")};
 }
 
 QStringList articleNumberIndex()
@@ -470,12 +521,12 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
     }
     if (version == StockLedgerUpgradeVersion) out << openingLedger(kind);
-    if (version == SearchUpgradeVersion && kind == DbKind::Sql) {
-        // The pair indexes, where the server has pg_trgm (else they fail, and
-        // the searches go on without them).
-        for (const QString& s : substringIndexes()) {
-            if (s.contains(QLatin1String(" ix_pair_"))) out << ifNotExists(s);
-        }
+    if (version == PairSearchUpgradeVersion) {
+        // PostgreSQL found two characters by trigram indexes of 货号 with
+        // every character doubled; the pairs serve it now, as on SQLite.
+        if (kind == DbKind::Sql) out << QStringLiteral("drop index if exists ix_pair_stock") << QStringLiteral("drop index if exists ix_pair_article");
+        out << articlePairTriggers(kind)
+            << addPairs(kind, pairRows(kind, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     }
     return out;
 }

@@ -37,13 +37,17 @@ struct Table {
     QVector<QStringList> uniqueKeys;  // each a list of columns
     QVector<QStringList> indexes;
     QVector<LaterIndex> laterIndexes = {};
+    // A key of its own: the table is stored in its order (SQLite: without
+    // rowid) and needs no index beside it.
+    QStringList primaryKey = {};
 };
 
 enum class Database { Main, Patch, Scratch };
 
 const QVector<Table>& tables(Database which);
-// A table's key (its id column, else its first unique key) and the lengths
-// of its text columns, for the data sets that edit it; empty when unknown.
+// A table's key (its id column, else its primary or first unique key) and
+// the lengths of its text columns, for the data sets that edit it; empty
+// when unknown.
 TableInfo tableInfo(const QString& table);
 // CREATE TABLE and CREATE INDEX statements for one database on one engine.
 QStringList ddl(Database which, DbKind kind);
@@ -80,6 +84,15 @@ inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
 // The pair indexes of the article searches (PostgreSQL, see substringIndexes)
 // and the sales query's covering index of the sale lines.
 inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
+// The character pairs of 货号 (ArticlePairTable) and their triggers; on
+// PostgreSQL they replace the pair indexes of SearchUpgradeVersion.
+inline const QString PairSearchUpgradeVersion = QStringLiteral("201209170013");
+// Every two neighbouring characters of each article's 货号, as the engine's
+// case-blind "like" folds them (lower(): on SQLite ASCII letters only), kept
+// in step with 商品列表 by triggers, so that a search of two characters walks
+// the articles holding the pair in article order and stops when its page is
+// full, however many hold it.
+inline const QString ArticlePairTable = QStringLiteral("商品列表_字对");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /
@@ -102,8 +115,9 @@ struct AddedColumn {
 };
 AddedColumn addedColumn(const QString& sql);
 // Whether a main table came with a later version (an older database lacks it
-// until its next start).
+// until its next start), and that version (empty for a first table).
 bool addedLater(const QString& table);
+QString addedIn(const QString& table);
 // Every later version's statements for buding.db's 命令表, oldest first.
 struct Upgrade {
     QString version;

@@ -196,6 +196,9 @@ private slots:
         {
             Db other;
             other.openExistingSqlite(older);
+            for (const schema::Upgrade& u : schema::upgrades(DbKind::Access))
+                for (const QString& sql : u.statements)
+                    if (sql.startsWith("create trigger if not exists ")) other.execRaw("drop trigger " + sql.section(' ', 5, 5));
             for (const schema::Table& t : schema::tables(schema::Database::Main)) {
                 if (schema::addedLater(t.name)) {
                     other.execRaw("drop table " + t.name);

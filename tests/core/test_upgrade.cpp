@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <QFile>
 #include <Udm.h>
+#include <Ushujv_chushihua.h>
 #include <applog.h>
 #include <schema.h>
 #include <testsupport.h>
@@ -113,6 +114,21 @@ private slots:
         QCOMPARE(f.versionRows(), QStringList{recorded});
     }
 
+    // Filling a later table from a large shop's rows outlasts a till's wait
+    // limit: the upgrade's statements run under their own, and the
+    // connection gets its limit back afterwards.
+    void statementsRunWithoutTheTillsWaitLimit()
+    {
+        Fixture f;
+        if (!f.shop.main().isPostgres()) QSKIP("SQLite has no limit on a statement's time");
+        f.shop.main().setWaitLimit(7);
+        f.command("201205010000", f.kind, "insert into 升级记录 (说明) select current_setting('statement_timeout')");
+        f.setCurrent("201201010000");
+        f.run();
+        QCOMPARE(f.steps(), QStringList{"1h"});
+        QCOMPARE(f.shop.scalar("select current_setting('statement_timeout')").toString(), QString("7s"));
+    }
+
     void noRowsOfTheKindRecordsEmpty()
     {
         Fixture f;
@@ -182,10 +198,13 @@ private slots:
         QVERIFY(fresh.join('\n').contains("商品条码"));
         for (bool previous : {false, true}) {
             if (previous) {
+                // Its tables and their triggers (on SQLite a trigger naming a
+                // missing table would stop "drop column" below).
                 for (const schema::Upgrade& u : schema::upgrades(main.kind())) {
                     for (const QString& sql : u.statements) {
-                        if (!sql.startsWith("create table if not exists ")) continue;
-                        execSql(main, "drop table " + sql.section(' ', 5, 5));
+                        if (!sql.startsWith("create table if not exists ") && !sql.startsWith("create trigger if not exists "))
+                            continue;
+                        execSql(main, "drop " + sql.section(' ', 1, 1) + ' ' + sql.section(' ', 5, 5));
                     }
                 }
                 for (const schema::Table& t : schema::tables(schema::Database::Main)) {
@@ -202,6 +221,57 @@ private slots:
             QVERIFY(notes.join('\n').contains("商品条码"));
             QCOMPARE(catalogue(main), fresh);
         }
+    }
+
+    // The character pairs of 货号 follow the articles through every change,
+    // to the data initialisation's emptying; the upgrade that fills the table
+    // for an older installation (or a restored older backup) writes the same
+    // rows, run once or twice.
+    void articlePairsFollowTheArticles()
+    {
+        test::Shop shop;
+        Db& main = shop.main();
+        const QStringList numbers = {"AB-1", "红蓝ab", "x", "", "ABAB", "aB-1", QString("Xy").repeated(main.isPostgres() ? 127 : 150) + "Z" /* the column's length, beyond on SQLite */, "Q9-DEL"};
+        {
+            Transaction tx(main);
+            for (int id = 1; id <= numbers.size(); ++id)
+                execSql(main, "insert into 商品列表 (id,货号) values (:id,:h)", {{"id", id}, {"h", numbers[id - 1]}});
+            execSql(main, "insert into 商品列表 (id,货号) values (100,null)");
+            execSql(main, "update 商品列表 set 货号='OLD-蓝' where id=1");
+            execSql(main, "update 商品列表 set 货号='Q9' where id=1");
+            execSql(main, "delete from 商品列表 where id=8");
+            execSql(main, "update 商品列表 set id=50 where id=5");
+            execSql(main, "update 商品列表 set 数量=3, 商品名称='改名'");
+            execSql(main, "update 商品列表 set 货号=null where id=3");
+            tx.commit();
+        }
+        // Every two neighbouring characters, ASCII letters in lower case (the
+        // only letters with a case here, so both engines fold them alike).
+        QStringList expected;
+        for (const auto& r : selectAll(main, "select id, 货号 from 商品列表").rows) {
+            QString n = r[1].toString();
+            for (QChar& c : n)
+                if (c.unicode() < 128) c = c.toLower();
+            QSet<QString> pairs;
+            for (int i = 0; i + 1 < n.size(); ++i) pairs.insert(n.mid(i, 2));
+            for (const QString& p : pairs) expected << p + '|' + r[0].toString();
+        }
+        expected.sort();
+        const auto table = [&] {
+            QStringList out;
+            for (const auto& r : selectAll(main, "select 字对, 商品编码 from " + schema::ArticlePairTable).rows)
+                out << r[0].toString() + '|' + r[1].toString();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(table(), expected);
+        execSql(main, "delete from " + schema::ArticlePairTable);
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& sql : schema::upgradeTables(main.kind(), schema::PairSearchUpgradeVersion)) main.execRaw(sql);
+            QCOMPARE(table(), expected);
+        }
+        initialise(main, {.articles = true});  // the data initialisation empties 商品列表
+        QCOMPARE(table(), QStringList{});
     }
 
     void startupShowsErrorsOutsideTheProtectionAndGoesOn()

@@ -318,16 +318,18 @@ private slots:
     // The searches of the stock list and of the till find the same rows
     // whichever way the text is looked up: a short walk in article order that
     // fills a page of a common text (and may stop inside an article's rows),
-    // the trigram index for a rarer one, the plain "like" for the rest. Pages
-    // of two rows here, so that every way is taken in a small shop.
+    // the trigram index for a rarer one, the character pairs of 货号 for two
+    // characters, the plain "like" for the rest. Pages of two rows here, so
+    // that every way is taken in a small shop. Article 38 was renamed to
+    // "Q9"; article 39 ("Q9-DEL", the same pair) was deleted with its stock.
     void searchesFindEveryMatchOnce_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("articles");
         QList<int> fillers, all;
-        for (int id = 1; id <= 40; ++id) {
-            all << id;
-            if (id < 30 || id > 37) fillers << id;
+        for (int id = 1; id <= 42; ++id) {
+            if (id != 39) all << id;
+            if (id < 30 || id > 40) fillers << id;
         }
         QTest::newRow("empty: everything") << "" << all;
         QTest::newRow("common: every page from the walk") << "n-0" << fillers;
@@ -343,6 +345,13 @@ private slots:
         QTest::newRow("Chinese text") << "红A" << QList<int>{37};
         QTest::newRow("Chinese, three characters") << "红AB" << QList<int>{37};
         QTest::newRow("nothing") << "QQQ" << QList<int>{};
+        QTest::newRow("two characters at the start, other case") << "xa" << QList<int>{31};
+        QTest::newRow("two characters inside") << "b-" << QList<int>{30, 31, 32};
+        QTest::newRow("two characters at the end") << "7X" << QList<int>{30};
+        QTest::newRow("two characters, a renamed 货号 of two") << "q9" << QList<int>{38};
+        QTest::newRow("two characters, the former 货号") << "LD" << QList<int>{};
+        QTest::newRow("two Chinese characters") << "蓝色" << QList<int>{40};
+        QTest::newRow("two characters, no match") << "QQ" << QList<int>{};
     }
     void searchesFindEveryMatchOnce()
     {
@@ -353,7 +362,8 @@ private slots:
         // Article id has 1 + id % 3 warehouse rows of one piece each.
         const auto number = [](int id) -> QString {
             static const QMap<int, QString> special = {{30, "ab-7x"}, {31, "XAB-7"}, {32, "AB-77"}, {33, "A%B"},
-                                                       {34, "A_B"},   {35, "Z-1"},   {36, "X-2"},   {37, "红AB"}};
+                                                       {34, "A_B"},   {35, "Z-1"},   {36, "X-2"},   {37, "红AB"},
+                                                       {38, "OLD38"}, {39, "Q9-DEL"}, {40, "深蓝色"}};
             return special.value(id, QString("N-%1").arg(id, 3, 10, QChar('0')));
         };
         {
@@ -361,24 +371,35 @@ private slots:
             Query a(db), st(db);
             a.setSql("insert into 商品列表 (id,货号,商品名称,尺码规则,颜色组,数量) values (:id,:h,:n,'R1','G1',0)");
             st.setSql("insert into 库存总表 (商品编码,库房名称,商品名称,货号,数量) values (:id,:w,:n,:h,1)");
-            for (int id = 1; id <= 40; ++id) {
+            for (int id = 1; id <= 42; ++id) {
                 a.bind("id", id).bind("h", number(id)).bind("n", QString("商品%1").arg(id)).exec();
                 for (int w = 0; w <= id % 3; ++w)
                     st.bind("id", id).bind("w", QString("仓%1").arg(w)).bind("n", QString("商品%1").arg(id)).bind("h", number(id)).exec();
             }
+            for (const char* table : {"商品列表 set 货号='Q9' where id=38", "库存总表 set 货号='Q9' where 商品编码=38"})
+                execSql(db, QString("update ") + table);
+            execSql(db, "delete from 商品列表 where id=39");
+            execSql(db, "delete from 库存总表 where 商品编码=39");
             tx.commit();
         }
         if (db.isPostgres()) db.execRaw("analyze");
         QStringList expected, stock, till;
         for (int id : articles) expected << QString("%1|%2").arg(id).arg(1 + id % 3);
-        std::optional<qint64> from = mainwin::FirstCode;
-        for (int pages = 0; from && pages < 100; ++pages) {
-            const mainwin::StockPage page = mainwin::stockPage(db, {mainwin::AllWarehouses, text}, *from, 2);
-            for (int r = 0; r < page.rows.size(); ++r)
-                stock << page.rows.value(r, "商品编码").toString() + '|' + Money::fromVariant(page.rows.value(r, "数量")).toString();
-            from = page.next;
+        // The stock list of every warehouse, then of one that only articles
+        // id % 3 == 2 have rows in.
+        for (const QString& warehouse : {mainwin::AllWarehouses, QString("仓2")}) {
+            std::optional<qint64> from = mainwin::FirstCode;
+            for (int pages = 0; from && pages < 100; ++pages) {
+                const mainwin::StockPage page = mainwin::stockPage(db, {warehouse, text}, *from, 2);
+                for (int r = 0; r < page.rows.size(); ++r)
+                    stock << page.rows.value(r, "商品编码").toString() + '|' + Money::fromVariant(page.rows.value(r, "数量")).toString();
+                from = page.next;
+            }
         }
+        for (int id : articles)
+            if (id % 3 == 2) expected << QString("%1|1").arg(id);
         QCOMPARE(stock, expected);
+        expected.resize(articles.size());
         qint64 after = 0;
         for (int pages = 0; pages < 100; ++pages) {
             const DataTable t = mainwin::searchArticles(db, text.isEmpty(), text, after, 2);
