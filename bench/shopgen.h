@@ -29,6 +29,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <random>
+#include <schema.h>
 #include <sqlite3.h>
 #include <string>
 
@@ -172,6 +173,8 @@ private:
 // all in one transaction; the indexes that no constraint owns are dropped for
 // the load and built again after it.
 class PgLoader : public Loader {
+    const QStringList summarised = {QStringLiteral("销售明细表"), QStringLiteral("销售总表"), QStringLiteral("销售支付")};
+
 public:
     explicit PgLoader(const PgParams& p)
     {
@@ -187,6 +190,8 @@ public:
             exec(("drop index \"" + std::string(PQgetvalue(r, i, 0)) + '"').c_str());
         }
         PQclear(r);
+        // The daily summary is computed once after the load (generateShop), not line by line.
+        for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " disable trigger user").c_str());
     }
     ~PgLoader() override { PQfinish(conn_); }
     int table(const char* name, const char* columns) override
@@ -221,6 +226,7 @@ public:
     void finish() override
     {
         for (Table& t : tables_) send(t);
+        for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " enable trigger user").c_str());
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         // As autovacuum leaves a shop that has run for a while: index-only
@@ -428,6 +434,7 @@ inline Shop generateShop(Db& db, double scale)
     Shop s = detail::drawShop(out.get(), scale);
     out.reset();
     if (!file.isEmpty()) db.openExistingSqlite(file);
+    for (const QString& sql : schema::fillDailySummary(db.kind())) db.execRaw(sql);
     say(QStringLiteral("  generation at scale %1: %2 s in all").arg(scale).arg(t.elapsed() / 1000.0, 0, 'f', 1));
     return s;
 }

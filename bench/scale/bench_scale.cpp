@@ -13,6 +13,9 @@
 //   bench_scale [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes] [--sales N]
 //               [--parts figures,memory,backup] [--backup-pages N]
 //
+// `--parts query` runs of the figures only the day's takings and the sales
+// query (each filter also split into its sums and the first page of each view).
+//
 // Each figure is printed as median and 95th percentile with the load average
 // and the processor count. The shop is bench_stock's (shopgen.h): 100,000
 // articles, 1,000,000 size rows and 1,000,000 sale lines at --scale 1.
@@ -140,6 +143,13 @@ QStringList typedNumbers(Db& db)
     return out;
 }
 
+void takingsFigure(Db& db)
+{
+    QVector<double> takings;
+    for (int i = 0; i < 20; ++i) takings << timed([&] { mainwin::daysTakings(db); });
+    figure(QStringLiteral("day's takings"), takings);
+}
+
 void mainWindowFigures(Db& db, const Shop& s)
 {
     StockListModel model;
@@ -174,9 +184,7 @@ void mainWindowFigures(Db& db, const Shop& s)
         grid << timed([&] { mainwin::sizeGrid(db, id, w); });
     }
     figure(QStringLiteral("size grid of one article"), grid);
-    QVector<double> takings;
-    for (int i = 0; i < 20; ++i) takings << timed([&] { mainwin::daysTakings(db); });
-    figure(QStringLiteral("day's takings"), takings);
+    takingsFigure(db);
 }
 
 void tillSearchFigures(Db& db)
@@ -232,15 +240,27 @@ void salesQueryFigures(Db& db, const Shop& s)
     for (const Case& c : cases) {
         Filter f = month;
         c.set(f);
-        QVector<double> ms;
-        // What 查询 does: the sums and the first page of both views.
-        for (int i = 0; i < 5; ++i)
-            ms << timed([&] {
-                till::salesquery::articleSums(db, f);
+        QVector<double> ms, sums, articlePage, salePage, saleSums;
+        // What 查询 does: the sums and the first page of both views (each part
+        // timed on its own too, and the by-sale view's sums beside them).
+        for (int i = 0; i < 5; ++i) {
+            const double a = timed([&] { till::salesquery::articleSums(db, f); });
+            const double b = timed([&] {
                 articles.load([&db, f](const DataTable& sofar, int limit) { return till::salesquery::rows(db, View::ByArticle, f, sofar, limit); });
+            });
+            const double c = timed([&] {
                 sales.load([&db, f](const DataTable& sofar, int limit) { return till::salesquery::rows(db, View::BySale, f, sofar, limit); });
             });
+            sums << a;
+            articlePage << b;
+            salePage << c;
+            ms << a + b + c;
+            saleSums << timed([&] { till::salesquery::saleSums(db, f); });
+        }
         figure(QStringLiteral("sales query, the last month, %1 (%2 lines on the first screen)").arg(QString::fromUtf8(c.what)).arg(articles.rowCount()), ms);
+        say(QStringLiteral("    of which: sums %1 ms, first page by article %2 ms, by sale %3 ms; the by-sale sums %4 ms")
+                .arg(percentile(sums, 50), 0, 'f', 1).arg(percentile(articlePage, 50), 0, 'f', 1)
+                .arg(percentile(salePage, 50), 0, 'f', 1).arg(percentile(saleSums, 50), 0, 'f', 1));
     }
 }
 
@@ -378,6 +398,10 @@ void run(const QString& engine, const Config& c)
         mainWindowFigures(inst.main(), s);
         tillSearchFigures(inst.main());
         salesQueryFigures(inst.main(), s);
+    } else if (c.parts.contains("query")) {
+        Installation inst(engine, shop);
+        takingsFigure(inst.main());
+        salesQueryFigures(inst.main(), s);
     }
     if (c.parts.contains("memory")) {
         QProcess child;
@@ -403,7 +427,7 @@ int main(int argc, char** argv)
     Config c;
     const auto o = options(app.arguments(), {"engine", "scale", "dir", "keep", "sales", "parts", "backup-pages", "memory"},
                            "usage: bench_scale [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes] [--sales N] "
-                           "[--parts figures,memory,backup] [--backup-pages N]");
+                           "[--parts figures|query,memory,backup] [--backup-pages N]");
     if (!o) return 2;
     c.scale = o->value("scale", "1").toDouble();
     if (c.scale <= 0) c.scale = 1;

@@ -206,6 +206,14 @@ QVector<Table> mainTables()
                N("收到数量")},
               {L({"单据编号", "商品编码", "尺码", "颜色"})},
               {}});
+    // The sales of each day summed per value of each dimension the sales
+    // query filters by alone (see dailySummary()): 数量, 金额合计 and 利润 of
+    // the lines, 折后金额 and the tenders of the headers, 金额 of 销售支付.
+    t.append({QStringLiteral("销售日汇总"),
+              {T("日期"), T("维度"), T("值"), N("数量"), N("金额合计"), N("利润"), N("折后金额"), N("现金收入"),
+               N("账户支付"), N("代金卷"), N("信用卡收取"), N("金额")},
+              {L({"日期", "维度", "值"})},
+              {}});
     return t;
 }
 
@@ -253,7 +261,8 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("盘点账面"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("盘点明细"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
-                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion}};
+                                                  {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion},
+                                                  {QStringLiteral("销售日汇总"), DailySummaryUpgradeVersion}};
     return later;
 }
 
@@ -382,8 +391,169 @@ QStringList ddl(Database which, DbKind kind)
 {
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
-    if (which == Database::Main) out += coveringIndexes();
+    if (which == Database::Main) out += coveringIndexes() + dailySummary(kind);
     return out;
+}
+
+namespace {
+
+// One summary statement of a trigger: adds `sign` times the row `r` (new or
+// old) of `table` to the rows of its day; SQLite upserts, PostgreSQL the same
+// in plpgsql.
+QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, bool withTenders = true)
+{
+    const bool pg = kind == DbKind::Sql;
+    const auto dayOf = [&](const QString& column) {
+        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
+                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
+    };
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const auto values = [&](const QStringList& columns, const QString& from) {
+        QStringList v;
+        for (const QString& c : columns) v << minus + QStringLiteral("coalesce(%1.%2,0)").arg(from, c);
+        return v.join(u',');
+    };
+    const auto upsert = [&](const QStringList& columns) {
+        QStringList set;
+        for (const QString& c : columns)
+            set << QStringLiteral("%1=round(coalesce(销售日汇总.%1,0)+excluded.%1,4)").arg(c);
+        return QStringLiteral(" on conflict (日期,维度,值) do update set ") + set.join(u',');
+    };
+    const QString text = pg ? QStringLiteral("::varchar") : QString();
+    if (table == QStringLiteral("销售明细表")) {
+        // Every line, and the lines of each cashier, category, size and
+        // colour; the returns (数量<0) apart.
+        const QStringList sums = {QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")};
+        QStringList dims = {QStringLiteral("select '全部' as 维度,''%1 as 值").arg(text)};
+        for (const char* c : {"操作员", "商品类别", "尺码", "颜色"})
+            dims << QStringLiteral("select '%1',%2.%1").arg(QString::fromUtf8(c), r);
+        dims << QStringLiteral("select '退货','' where %1.数量<0").arg(r);
+        return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,d.维度,d.值,%3 from (%4) d where d.值 is not null")
+                   .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), dims.join(QStringLiteral(" union all ")))
+               + upsert(sums);
+    }
+    if (table == QStringLiteral("销售总表")) {
+        // Every sale, and the sales of each cashier and guide; with them (but
+        // for a new header, see below) the sale's rows of 销售支付 by tender.
+        QStringList sums = {QStringLiteral("折后金额"), QStringLiteral("现金收入"), QStringLiteral("账户支付"),
+                            QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
+        const QString dims = QStringLiteral("select '全部' as 维度,''%2 as 值 union all select '操作员',%1.操作员 "
+                                            "union all select '导购员',%1.导购员").arg(r, text);
+        const QString head =
+            QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,d.维度,d.值,%3 from (%4) d where d.值 is not null")
+                .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), dims)
+            + upsert(sums);
+        if (!withTenders) return head;
+        return head + u';'
+               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',p.方式,%2sum(coalesce(p.金额,0)) "
+                                "from 销售支付 p where p.销售单号=%3.销售单号 and p.方式 is not null group by p.方式")
+                     .arg(dayOf(r + QStringLiteral(".日期时间")), minus, r)
+               + upsert({QStringLiteral("金额")});
+    }
+    // 销售支付: a tender counts while its sale's header is there. Every path
+    // writes the header before its tenders (on PostgreSQL the till writes them
+    // in one statement, whose row triggers then see both), so a new header
+    // brings no tenders of its own; a deleted or changed one takes its tenders
+    // along.
+    return QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',%2.方式,%3 from 销售总表 h "
+                          "where h.销售单号=%2.销售单号 and %2.方式 is not null")
+               .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r))
+           + upsert({QStringLiteral("金额")});
+}
+
+// The columns whose change moves a row of `table` in the summary.
+QString summedColumns(const QString& table)
+{
+    if (table == QStringLiteral("销售明细表")) return QStringLiteral("日期时间,操作员,商品类别,尺码,颜色,数量,金额合计,利润");
+    if (table == QStringLiteral("销售总表"))
+        return QStringLiteral("销售单号,日期时间,操作员,导购员,折后金额,现金收入,账户支付,代金卷,信用卡收取");
+    return QStringLiteral("销售单号,方式,金额");
+}
+
+const QStringList& summarisedTables()
+{
+    static const QStringList t = {QStringLiteral("销售明细表"), QStringLiteral("销售总表"), QStringLiteral("销售支付")};
+    return t;
+}
+
+}  // namespace
+
+QStringList dailySummary(DbKind kind)
+{
+    QStringList out;
+    for (const QString& t : summarisedTables()) {
+        const QString name = t + QStringLiteral("_日汇总");
+        const QString columns = summedColumns(t);
+        if (kind == DbKind::Sql) {
+            out << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                                  "if tg_op<>'INSERT' then %2; end if; if tg_op='UPDATE' then %3; end if; "
+                                  "if tg_op='INSERT' then %4; end if; return null; end $$")
+                       .arg(name, addToSummary(kind, t, QStringLiteral("old"), -1), addToSummary(kind, t, QStringLiteral("new"), 1),
+                            addToSummary(kind, t, QStringLiteral("new"), 1, false));
+            out << QStringLiteral("create or replace trigger %1 after insert or delete or update of %2 on %3 for each row "
+                                  "execute function %1()")
+                       .arg(name, columns, t);
+            continue;
+        }
+        const QString ins = addToSummary(kind, t, QStringLiteral("new"), 1);
+        const QString del = addToSummary(kind, t, QStringLiteral("old"), -1);
+        out << QStringLiteral("create trigger if not exists %1_ai after insert on %2 begin %3; end")
+                   .arg(name, t, addToSummary(kind, t, QStringLiteral("new"), 1, false));
+        out << QStringLiteral("create trigger if not exists %1_ad after delete on %2 begin %3; end").arg(name, t, del);
+        out << QStringLiteral("create trigger if not exists %1_au after update of %2 on %3 begin %4; %5; end")
+                   .arg(name, columns, t, del, ins);
+    }
+    return out;
+}
+
+QStringList dailySummaryTriggers(DbKind kind)
+{
+    QStringList names;
+    for (const QString& t : summarisedTables()) {
+        if (kind == DbKind::Sql) names << t + QStringLiteral("_日汇总");
+        else
+            for (const char* e : {"_ai", "_ad", "_au"}) names << t + QStringLiteral("_日汇总") + QString::fromLatin1(e);
+    }
+    return names;
+}
+
+QStringList fillDailySummary(DbKind kind)
+{
+    // Computed afresh from the rows as they are: run again, it gives the same.
+    // The lines are first grouped by day and every value they are summed by,
+    // then spread over the dimensions.
+    const bool pg = kind == DbKind::Sql;
+    const auto dayOf = [&](const QString& column) {
+        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
+                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
+    };
+    const QString text = pg ? QStringLiteral("::varchar") : QString();
+    const QString lines =
+        QStringLiteral("select %1 as 日期,操作员,商品类别,尺码,颜色,case when 数量<0 then 1 else 0 end as 退,sum(coalesce(数量,0)) as 数量,"
+                       "sum(coalesce(金额合计,0)) as 金额合计,sum(coalesce(利润,0)) as 利润 from 销售明细表 group by 1,2,3,4,5,6")
+            .arg(dayOf(QStringLiteral("日期时间")));
+    const QString lineDims =
+        QStringLiteral("select '全部' as 维度,1 as n union all select '操作员',2 union all select '商品类别',3 "
+                       "union all select '尺码',4 union all select '颜色',5 union all select '退货',6");
+    const QString lineValue = QStringLiteral("case d.n when 2 then l.操作员 when 3 then l.商品类别 when 4 then l.尺码 "
+                                             "when 5 then l.颜色 else ''%1 end").arg(text);
+    const QString headDims = QStringLiteral("select '全部' as 维度,1 as n union all select '操作员',2 union all select '导购员',3");
+    const QString headValue = QStringLiteral("case d.n when 2 then h.操作员 when 3 then h.导购员 else ''%1 end").arg(text);
+    // A column the branch does not sum (typed: PostgreSQL resolves a union pair by pair).
+    const QString none = pg ? QStringLiteral("null::numeric") : QStringLiteral("null");
+    return {
+        QStringLiteral("delete from 销售日汇总"),
+        QStringLiteral("insert into 销售日汇总 (日期,维度,值,数量,金额合计,利润,折后金额,现金收入,账户支付,代金卷,信用卡收取,金额) "
+                       "select 日期,维度,值,round(sum(数量),4),round(sum(金额合计),4),round(sum(利润),4),round(sum(折后金额),4),"
+                       "round(sum(现金收入),4),round(sum(账户支付),4),round(sum(代金卷),4),round(sum(信用卡收取),4),round(sum(金额),4) from ("
+                       "select l.日期,d.维度,%2 as 值,l.数量,l.金额合计,l.利润,%7 as 折后金额,%7 as 现金收入,%7 as 账户支付,"
+                       "%7 as 代金卷,%7 as 信用卡收取,%7 as 金额 from (%1) l cross join (%3) d where d.n<6 or l.退=1 "
+                       "union all select %4,d.维度,%5,%7,%7,%7,coalesce(h.折后金额,0),coalesce(h.现金收入,0),coalesce(h.账户支付,0),"
+                       "coalesce(h.代金卷,0),coalesce(h.信用卡收取,0),%7 from 销售总表 h cross join (%6) d "
+                       "union all select %4,'支付方式',p.方式,%7,%7,%7,%7,%7,%7,%7,%7,coalesce(p.金额,0) "
+                       "from 销售支付 p join 销售总表 h on h.销售单号=p.销售单号 where p.方式 is not null"
+                       ") s where 值 is not null group by 日期,维度,值")
+            .arg(lines, lineValue, lineDims, dayOf(QStringLiteral("h.日期时间")), headValue, headDims, none)};
 }
 
 QStringList substringIndexes()
@@ -470,6 +640,7 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             ") 旧 where not exists (select 1 from 销售支付 where 销售支付.销售单号=旧.销售单号)");
     }
     if (version == StockLedgerUpgradeVersion) out << openingLedger(kind);
+    if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
     if (version == SearchUpgradeVersion && kind == DbKind::Sql) {
         // The pair indexes, where the server has pg_trgm (else they fail, and
         // the searches go on without them).

@@ -182,6 +182,9 @@ private slots:
         QVERIFY(fresh.join('\n').contains("商品条码"));
         for (bool previous : {false, true}) {
             if (previous) {
+                // An older installation has no triggers of the daily summary either.
+                for (const QString& name : schema::dailySummaryTriggers(main.kind()))
+                    execSql(main, main.isPostgres() ? "drop function " + name + "() cascade" : "drop trigger " + name);
                 for (const schema::Upgrade& u : schema::upgrades(main.kind())) {
                     for (const QString& sql : u.statements) {
                         if (!sql.startsWith("create table if not exists ")) continue;
