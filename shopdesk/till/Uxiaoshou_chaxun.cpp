@@ -180,6 +180,26 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
     return out;
 }
 
+// How many of the newest lines the first page of the by-article view tries
+// before it reads the period through its index.
+constexpr int NewestWalk = 10000;
+
+// The rows of the by-article view among the NewestWalk newest lines, newest
+// first, at most `limit`: when there are `limit` of them they are exactly the
+// view's first page, as every line left out is older than them all.
+DataTable newestLines(Db& db, const Filter& f, int limit)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from (select "
+                                                                        "编号,销售单号,日期时间,操作员,品名,商品类别,尺码,颜色,数量 from "
+                                                                        "销售明细表 order by 编号 desc limit %1) 新 where 1=1")
+                                                                            .arg(NewestWalk)
+             + conditions(db, View::ByArticle, f) + QStringLiteral(" order by 编号 desc limit %1) order by 编号 desc").arg(limit));
+    bindFilter(q, f);
+    q.open();
+    return q.fetchAll();
+}
+
 }  // namespace
 
 QStringList fields(View v) { return (v == View::ByArticle ? ArticleFields : SaleFields).split(u','); }
@@ -215,6 +235,13 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
     const bool next = after.size() > 0;
     const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
     QString sql;
+    if (byArticle && f.from && !next && limit > 0) {
+        // The first page of a period that reaches the newest lines: the
+        // newest lines of the shop, walked back from the last 编号 (their
+        // pages lie at the table's end), hold it when their matches fill it.
+        const DataTable walked = newestLines(db, f, limit);
+        if (walked.size() == limit) return walked;
+    }
     if (byArticle) {
         // The page's 编号 come from the index of 日期时间 alone (it holds 编号 and
         // the summed columns); only the rows of the page are read whole. With a
