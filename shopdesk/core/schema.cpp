@@ -428,13 +428,22 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
         for (const char* c : {"操作员", "商品类别", "尺码", "颜色"})
             dims << QStringLiteral("select '%1',%2.%1").arg(QString::fromUtf8(c), r);
         dims << QStringLiteral("select '退货','' where %1.数量<0").arg(r);
+        // The guide is on the header: the line counts under the guide of every
+        // sale whose lines carry its number (see LineKey of the sales query).
+        const QString guides = QStringLiteral(
+            "select h.导购员 as 值 from 销售总表 h where h.销售类型='零售' and h.销售辅助单号=%1.销售单号 union "
+            "select h.导购员 from 销售总表 h where h.销售单号=%1.销售单号 and (h.销售类型 is null or h.销售类型<>'零售')").arg(r);
         return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,d.维度,d.值,%3 from (%4) d where d.值 is not null")
                    .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), dims.join(QStringLiteral(" union all ")))
+               + upsert(sums) + u';'
+               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,'导购员',g.值,%3 from (%4) g where g.值 is not null")
+                     .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), guides)
                + upsert(sums);
     }
     if (table == QStringLiteral("销售总表")) {
         // Every sale, and the sales of each cashier and guide; with them (but
-        // for a new header, see below) the sale's rows of 销售支付 by tender.
+        // for a new header, see below) the sale's rows of 销售支付 by tender
+        // and its lines under its guide.
         QStringList sums = {QStringLiteral("折后金额"), QStringLiteral("现金收入"), QStringLiteral("账户支付"),
                             QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
         const QString dims = QStringLiteral("select '全部' as 维度,''%2 as 值 union all select '操作员',%1.操作员 "
@@ -448,13 +457,20 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
                + QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',p.方式,%2sum(coalesce(p.金额,0)) "
                                 "from 销售支付 p where p.销售单号=%3.销售单号 and p.方式 is not null group by p.方式")
                      .arg(dayOf(r + QStringLiteral(".日期时间")), minus, r)
-               + upsert({QStringLiteral("金额")});
+               + upsert({QStringLiteral("金额")}) + u';'
+               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,数量,金额合计,利润) select %1,'导购员',%3.导购员,"
+                                "%2sum(coalesce(l.数量,0)),%2sum(coalesce(l.金额合计,0)),%2sum(coalesce(l.利润,0)) from 销售明细表 l "
+                                "where l.销售单号=case when %3.销售类型='零售' then %3.销售辅助单号 else %3.销售单号 end "
+                                "and %3.导购员 is not null group by %1")
+                     .arg(dayOf(QStringLiteral("l.日期时间")), minus, r)
+               + upsert({QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")});
     }
-    // 销售支付: a tender counts while its sale's header is there. Every path
-    // writes the header before its tenders (on PostgreSQL the till writes them
-    // in one statement, whose row triggers then see both), so a new header
-    // brings no tenders of its own; a deleted or changed one takes its tenders
-    // along.
+    // 销售支付: a tender counts while its sale's header is there, and so do
+    // the lines under the sale's guide. Every path writes the header before
+    // its tenders and lines (on PostgreSQL the till writes them in one
+    // statement, whose row triggers then see them all), so a new header
+    // brings no tenders or lines of its own; a deleted or changed one takes
+    // them along.
     return QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',%2.方式,%3 from 销售总表 h "
                           "where h.销售单号=%2.销售单号 and %2.方式 is not null")
                .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r))
@@ -464,9 +480,9 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
 // The columns whose change moves a row of `table` in the summary.
 QString summedColumns(const QString& table)
 {
-    if (table == QStringLiteral("销售明细表")) return QStringLiteral("日期时间,操作员,商品类别,尺码,颜色,数量,金额合计,利润");
+    if (table == QStringLiteral("销售明细表")) return QStringLiteral("销售单号,日期时间,操作员,商品类别,尺码,颜色,数量,金额合计,利润");
     if (table == QStringLiteral("销售总表"))
-        return QStringLiteral("销售单号,日期时间,操作员,导购员,折后金额,现金收入,账户支付,代金卷,信用卡收取");
+        return QStringLiteral("销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,折后金额,现金收入,账户支付,代金卷,信用卡收取");
     return QStringLiteral("销售单号,方式,金额");
 }
 
@@ -551,9 +567,13 @@ QStringList fillDailySummary(DbKind kind)
                        "union all select %4,d.维度,%5,%7,%7,%7,coalesce(h.折后金额,0),coalesce(h.现金收入,0),coalesce(h.账户支付,0),"
                        "coalesce(h.代金卷,0),coalesce(h.信用卡收取,0),%7 from 销售总表 h cross join (%6) d "
                        "union all select %4,'支付方式',p.方式,%7,%7,%7,%7,%7,%7,%7,%7,coalesce(p.金额,0) "
-                       "from 销售支付 p join 销售总表 h on h.销售单号=p.销售单号 where p.方式 is not null"
+                       "from 销售支付 p join 销售总表 h on h.销售单号=p.销售单号 where p.方式 is not null "
+                       "union all select %8,'导购员',g.导购员,coalesce(l.数量,0),coalesce(l.金额合计,0),coalesce(l.利润,0),%7,%7,%7,%7,%7,%7 "
+                       "from 销售明细表 l join (select distinct case when 销售类型='零售' then 销售辅助单号 else 销售单号 end as 单号,导购员 "
+                       "from 销售总表 where 导购员 is not null) g on l.销售单号=g.单号"
                        ") s where 值 is not null group by 日期,维度,值")
-            .arg(lines, lineValue, lineDims, dayOf(QStringLiteral("h.日期时间")), headValue, headDims, none)};
+            .arg(lines, lineValue, lineDims, dayOf(QStringLiteral("h.日期时间")), headValue, headDims, none,
+                 dayOf(QStringLiteral("l.日期时间")))};
 }
 
 QStringList substringIndexes()

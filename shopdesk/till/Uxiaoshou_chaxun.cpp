@@ -115,14 +115,13 @@ void bindFilter(Query& q, const Filter& f)
 
 // The dimension and value of the daily summary (销售日汇总) that hold a view's
 // sums under `f`: a period of whole days or none, and at most one filter the
-// summary keeps (the by-article view: returns, cashier, category, size or
-// colour; the by-sale view: cashier or guide). Other filters read the rows.
+// summary keeps (the by-article view: returns, guide, cashier, category, size
+// or colour; the by-sale view: cashier or guide). Other filters read the rows.
 std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
 {
     if (f.card || f.provisional || f.number) return std::nullopt;
     QList<std::pair<QString, QString>> keys;
     if (v == View::ByArticle) {
-        if (f.guide) return std::nullopt;
         if (f.returnsOnly) keys.append({QStringLiteral("退货"), QString()});
         if (f.cashier) keys.append({QStringLiteral("操作员"), *f.cashier});
         if (f.category) keys.append({QStringLiteral("商品类别"), *f.category});
@@ -131,8 +130,8 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
     } else {
         if (f.returnsOnly || f.category || f.size || f.colour) return std::nullopt;
         if (f.cashier) keys.append({QStringLiteral("操作员"), *f.cashier});
-        if (f.guide) keys.append({QStringLiteral("导购员"), *f.guide});
     }
+    if (f.guide) keys.append({QStringLiteral("导购员"), *f.guide});
     if (keys.size() > 1) return std::nullopt;
     return keys.isEmpty() ? std::pair{QStringLiteral("全部"), QString()} : keys.first();
 }

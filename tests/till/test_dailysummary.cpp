@@ -136,6 +136,8 @@ QList<std::pair<QString, Filter>> filters()
         {"size", make([](Filter& f) { f.size = "M"; })},
         {"colour", make([](Filter& f) { f.colour = "黑"; })},
         {"cashier and category", make([](Filter& f) { f.cashier = "admin"; f.category = "上衣"; })},
+        {"guide and cashier", make([](Filter& f) { f.guide = "小周"; f.cashier = "admin"; })},
+        {"no guide", make([](Filter& f) { f.guide = ""; })},
         {"货号", make([](Filter& f) { f.number = "A1001"; })},
     };
 }
