@@ -15,6 +15,8 @@
 //
 // `--parts query` runs of the figures only the day's takings and the sales
 // query (each filter also split into its sums and the first page of each view).
+// `--refill yes` gives a kept shop the daily summary's triggers and rows afresh
+// (as the upgrade does), printing the time the rows took.
 //
 // Each figure is printed as median and 95th percentile with the load average
 // and the processor count. The shop is bench_stock's (shopgen.h): 100,000
@@ -40,6 +42,7 @@
 #include <pagedmodel.h>
 #include <paths.h>
 #include <sale.h>
+#include <schema.h>
 #include <shopgen.h>
 #include <thread>
 #include <ui.h>
@@ -56,6 +59,7 @@ struct Config {
     int sales = 200;
     int backupPages = backup::PagesPerStep;  // -1: the whole copy in one step, at the thread's own priority
     QStringList parts = {"figures", "memory", "backup"};
+    bool refill = false;  // the daily summary of a kept shop filled afresh
 };
 
 // Median, 95th percentile and count of times in milliseconds.
@@ -392,6 +396,16 @@ void run(const QString& engine, const Config& c)
     {
         Db db;
         s = shop.open(db);
+        if (c.refill) {
+            // The daily summary's triggers and rows afresh, as the upgrade makes them.
+            QElapsedTimer t;
+            t.start();
+            for (const QString& name : schema::dailySummaryTriggers(db.kind()))
+                db.execRaw(db.isPostgres() ? QStringLiteral("drop function if exists %1() cascade").arg(name)
+                                           : QStringLiteral("drop trigger if exists ") + name);
+            for (const QString& sql : schema::dailySummary(db.kind()) + schema::fillDailySummary(db.kind())) db.execRaw(sql);
+            say(QStringLiteral("  daily summary filled afresh: %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        }
     }
     if (c.parts.contains("figures")) {
         Installation inst(engine, shop);
@@ -425,9 +439,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     Config c;
-    const auto o = options(app.arguments(), {"engine", "scale", "dir", "keep", "sales", "parts", "backup-pages", "memory"},
+    const auto o = options(app.arguments(), {"engine", "scale", "dir", "keep", "sales", "parts", "backup-pages", "memory", "refill"},
                            "usage: bench_scale [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes] [--sales N] "
-                           "[--parts figures|query,memory,backup] [--backup-pages N]");
+                           "[--parts figures|query,memory,backup] [--backup-pages N] [--refill yes]");
     if (!o) return 2;
     c.scale = o->value("scale", "1").toDouble();
     if (c.scale <= 0) c.scale = 1;
@@ -435,6 +449,7 @@ int main(int argc, char** argv)
     c.keep = o->value("keep") == QLatin1String("yes");
     c.sales = std::max(2, o->value("sales", "200").toInt());
     if (o->contains("parts")) c.parts = o->value("parts").split(u',');
+    c.refill = o->value("refill") == QLatin1String("yes");
     c.backupPages = o->value("backup-pages", QString::number(backup::PagesPerStep)).toInt();
     if (o->contains("memory")) {
         try {

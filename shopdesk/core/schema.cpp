@@ -397,10 +397,13 @@ QStringList ddl(Database which, DbKind kind)
 
 namespace {
 
-// One summary statement of a trigger: adds `sign` times the row `r` (new or
-// old) of `table` to the rows of its day; SQLite upserts, PostgreSQL the same
-// in plpgsql.
-QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, bool withTenders = true)
+// The summary statements of a trigger: each adds `sign` times the rows of
+// `table` to the rows of their days. Row triggers pass the row `r` (new or
+// old); PostgreSQL's statement triggers pass its transition table `rows`,
+// whose rows `r` stand for. Each statement adds its rows up per summary row
+// first (in key order, the order every posting takes them in) and upserts.
+QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, bool withTenders = true,
+                     const QString& rows = {})
 {
     const bool pg = kind == DbKind::Sql;
     const auto dayOf = [&](const QString& column) {
@@ -410,20 +413,28 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     const auto values = [&](const QStringList& columns, const QString& from) {
         QStringList v;
-        for (const QString& c : columns) v << minus + QStringLiteral("coalesce(%1.%2,0)").arg(from, c);
+        for (const QString& c : columns) v << minus + QStringLiteral("coalesce(%1.%2,0) as %2").arg(from, c);
         return v.join(u',');
     };
-    const auto upsert = [&](const QStringList& columns) {
-        QStringList set;
-        for (const QString& c : columns)
+    // The source of a select: the trigger's row, or every row of the statement.
+    const QString from = rows.isEmpty() ? QStringLiteral(" from ") : QStringLiteral(" from %1 %2 cross join ").arg(rows, r);
+    const QString fromSubquery = rows.isEmpty() ? from : from + QStringLiteral("lateral ");
+    const auto upsert = [&](const QStringList& columns, const QString& select) {
+        QStringList sums, set;
+        for (const QString& c : columns) {
+            sums << QStringLiteral("sum(%1)").arg(c);
             set << QStringLiteral("%1=round(coalesce(销售日汇总.%1,0)+excluded.%1,4)").arg(c);
-        return QStringLiteral(" on conflict (日期,维度,值) do update set ") + set.join(u',');
+        }
+        return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select 日期,维度,值,%2 from (%3) s where 值 is not null "
+                              "group by 日期,维度,值 order by 日期,维度,值 on conflict (日期,维度,值) do update set %4")
+            .arg(columns.join(u','), sums.join(u','), select, set.join(u','));
     };
     const QString text = pg ? QStringLiteral("::varchar") : QString();
+    const QString day = dayOf(r + QStringLiteral(".日期时间")) + QStringLiteral(" as 日期");
+    const QStringList lineSums = {QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")};
     if (table == QStringLiteral("销售明细表")) {
         // Every line, and the lines of each cashier, category, size and
         // colour; the returns (数量<0) apart.
-        const QStringList sums = {QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")};
         QStringList dims = {QStringLiteral("select '全部' as 维度,''%1 as 值").arg(text)};
         for (const char* c : {"操作员", "商品类别", "尺码", "颜色"})
             dims << QStringLiteral("select '%1',%2.%1").arg(QString::fromUtf8(c), r);
@@ -433,12 +444,10 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
         const QString guides = QStringLiteral(
             "select h.导购员 as 值 from 销售总表 h where h.销售类型='零售' and h.销售辅助单号=%1.销售单号 union "
             "select h.导购员 from 销售总表 h where h.销售单号=%1.销售单号 and (h.销售类型 is null or h.销售类型<>'零售')").arg(r);
-        return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,d.维度,d.值,%3 from (%4) d where d.值 is not null")
-                   .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), dims.join(QStringLiteral(" union all ")))
-               + upsert(sums) + u';'
-               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,'导购员',g.值,%3 from (%4) g where g.值 is not null")
-                     .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), guides)
-               + upsert(sums);
+        return upsert(lineSums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(lineSums, r), fromSubquery,
+                                                                                       dims.join(QStringLiteral(" union all "))))
+               + u';'
+               + upsert(lineSums, QStringLiteral("select %1,'导购员' as 维度,g.值,%2%3(%4) g").arg(day, values(lineSums, r), fromSubquery, guides));
     }
     if (table == QStringLiteral("销售总表")) {
         // Every sale, and the sales of each cashier and guide; with them (but
@@ -448,33 +457,27 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
                             QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
         const QString dims = QStringLiteral("select '全部' as 维度,''%2 as 值 union all select '操作员',%1.操作员 "
                                             "union all select '导购员',%1.导购员").arg(r, text);
-        const QString head =
-            QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select %2,d.维度,d.值,%3 from (%4) d where d.值 is not null")
-                .arg(sums.join(u','), dayOf(r + QStringLiteral(".日期时间")), values(sums, r), dims)
-            + upsert(sums);
+        const QString head = upsert(sums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(sums, r), fromSubquery, dims));
         if (!withTenders) return head;
         return head + u';'
-               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',p.方式,%2sum(coalesce(p.金额,0)) "
-                                "from 销售支付 p where p.销售单号=%3.销售单号 and p.方式 is not null group by p.方式")
-                     .arg(dayOf(r + QStringLiteral(".日期时间")), minus, r)
-               + upsert({QStringLiteral("金额")}) + u';'
-               + QStringLiteral("insert into 销售日汇总 (日期,维度,值,数量,金额合计,利润) select %1,'导购员',%3.导购员,"
-                                "%2sum(coalesce(l.数量,0)),%2sum(coalesce(l.金额合计,0)),%2sum(coalesce(l.利润,0)) from 销售明细表 l "
-                                "where l.销售单号=case when %3.销售类型='零售' then %3.销售辅助单号 else %3.销售单号 end "
-                                "and %3.导购员 is not null group by %1")
-                     .arg(dayOf(QStringLiteral("l.日期时间")), minus, r)
-               + upsert({QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")});
+               + upsert({QStringLiteral("金额")},
+                        QStringLiteral("select %1,'支付方式' as 维度,p.方式 as 值,%2coalesce(p.金额,0) as 金额%3销售支付 p "
+                                       "where p.销售单号=%4.销售单号")
+                            .arg(day, minus, from, r))
+               + u';'
+               + upsert(lineSums, QStringLiteral("select %1 as 日期,'导购员' as 维度,%4.导购员 as 值,%2coalesce(l.数量,0) as 数量,"
+                                                 "%2coalesce(l.金额合计,0) as 金额合计,%2coalesce(l.利润,0) as 利润%3销售明细表 l "
+                                                 "where l.销售单号=case when %4.销售类型='零售' then %4.销售辅助单号 else %4.销售单号 end")
+                                      .arg(dayOf(QStringLiteral("l.日期时间")), minus, from, r));
     }
     // 销售支付: a tender counts while its sale's header is there, and so do
     // the lines under the sale's guide. Every path writes the header before
     // its tenders and lines (on PostgreSQL the till writes them in one
-    // statement, whose row triggers then see them all), so a new header
-    // brings no tenders or lines of its own; a deleted or changed one takes
-    // them along.
-    return QStringLiteral("insert into 销售日汇总 (日期,维度,值,金额) select %1,'支付方式',%2.方式,%3 from 销售总表 h "
-                          "where h.销售单号=%2.销售单号 and %2.方式 is not null")
-               .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r))
-           + upsert({QStringLiteral("金额")});
+    // statement, whose triggers then see them all), so a new header brings no
+    // tenders or lines of its own; a deleted or changed one takes them along.
+    return upsert({QStringLiteral("金额")},
+                  QStringLiteral("select %1 as 日期,'支付方式' as 维度,%2.方式 as 值,%3%4销售总表 h where h.销售单号=%2.销售单号")
+                      .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r), from));
 }
 
 // The columns whose change moves a row of `table` in the summary.
@@ -501,14 +504,22 @@ QStringList dailySummary(DbKind kind)
         const QString name = t + QStringLiteral("_日汇总");
         const QString columns = summedColumns(t);
         if (kind == DbKind::Sql) {
+            // Inserts and deletes once per statement, over all its rows (a
+            // sale's lines come in one statement); updates row by row, as
+            // only a change of the summed columns moves anything.
             out << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
-                                  "if tg_op<>'INSERT' then %2; end if; if tg_op='UPDATE' then %3; end if; "
-                                  "if tg_op='INSERT' then %4; end if; return null; end $$")
-                       .arg(name, addToSummary(kind, t, QStringLiteral("old"), -1), addToSummary(kind, t, QStringLiteral("new"), 1),
-                            addToSummary(kind, t, QStringLiteral("new"), 1, false));
-            out << QStringLiteral("create or replace trigger %1 after insert or delete or update of %2 on %3 for each row "
-                                  "execute function %1()")
-                       .arg(name, columns, t);
+                                  "if tg_op='INSERT' then %2; elsif tg_op='DELETE' then %3; end if; return null; end $$")
+                       .arg(name, addToSummary(kind, t, QStringLiteral("r"), 1, false, QStringLiteral("新行")),
+                            addToSummary(kind, t, QStringLiteral("r"), -1, true, QStringLiteral("旧行")));
+            out << QStringLiteral("create or replace function %1_改() returns trigger language plpgsql as $$ begin %2; %3; "
+                                  "return null; end $$")
+                       .arg(name, addToSummary(kind, t, QStringLiteral("old"), -1), addToSummary(kind, t, QStringLiteral("new"), 1));
+            out << QStringLiteral("create or replace trigger %1_增 after insert on %2 referencing new table as 新行 "
+                                  "for each statement execute function %1()").arg(name, t);
+            out << QStringLiteral("create or replace trigger %1_删 after delete on %2 referencing old table as 旧行 "
+                                  "for each statement execute function %1()").arg(name, t);
+            out << QStringLiteral("create or replace trigger %1_改 after update of %2 on %3 for each row "
+                                  "execute function %1_改()").arg(name, columns, t);
             continue;
         }
         const QString ins = addToSummary(kind, t, QStringLiteral("new"), 1);
@@ -526,7 +537,7 @@ QStringList dailySummaryTriggers(DbKind kind)
 {
     QStringList names;
     for (const QString& t : summarisedTables()) {
-        if (kind == DbKind::Sql) names << t + QStringLiteral("_日汇总");
+        if (kind == DbKind::Sql) names << t + QStringLiteral("_日汇总") << t + QStringLiteral("_日汇总_改");
         else
             for (const char* e : {"_ai", "_ad", "_au"}) names << t + QStringLiteral("_日汇总") + QString::fromLatin1(e);
     }

@@ -85,7 +85,8 @@ inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
 // reaches older installations. dailySummary(): the triggers that keep it in
 // step with 销售明细表, 销售总表 and 销售支付 (on PostgreSQL with their
 // functions), each statement harmless when run again; dailySummaryTriggers():
-// their names (SQLite: the triggers; PostgreSQL: the triggers and functions);
+// their names (SQLite: the triggers; PostgreSQL: their functions, which "drop
+// function … cascade" removes with the triggers);
 // fillDailySummary(): statements that compute it afresh from those tables.
 inline const QString DailySummaryUpgradeVersion = QStringLiteral("201209170014");
 QStringList dailySummary(DbKind kind);
