@@ -471,10 +471,11 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
                                       .arg(dayOf(QStringLiteral("l.日期时间")), minus, from, r));
     }
     // 销售支付: a tender counts while its sale's header is there, and so do
-    // the lines under the sale's guide. Every path writes the header before
-    // its tenders and lines (on PostgreSQL the till writes them in one
-    // statement, whose triggers then see them all), so a new header brings no
-    // tenders or lines of its own; a deleted or changed one takes them along.
+    // the lines under the sale's guide: a deleted or changed header takes them
+    // along. On PostgreSQL the till writes header, tenders and lines in one
+    // statement, whose triggers all see them all: there a new header brings no
+    // tenders or lines of its own, which holds as every path writes the header
+    // first (SQLite's triggers, a statement apiece, take both orders).
     return upsert({QStringLiteral("金额")},
                   QStringLiteral("select %1 as 日期,'支付方式' as 维度,%2.方式 as 值,%3%4销售总表 h where h.销售单号=%2.销售单号")
                       .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r), from));
@@ -524,8 +525,9 @@ QStringList dailySummary(DbKind kind)
         }
         const QString ins = addToSummary(kind, t, QStringLiteral("new"), 1);
         const QString del = addToSummary(kind, t, QStringLiteral("old"), -1);
-        out << QStringLiteral("create trigger if not exists %1_ai after insert on %2 begin %3; end")
-                   .arg(name, t, addToSummary(kind, t, QStringLiteral("new"), 1, false));
+        // One statement writes one table here, so a new header takes along
+        // the tenders and lines written before it, in whichever order they come.
+        out << QStringLiteral("create trigger if not exists %1_ai after insert on %2 begin %3; end").arg(name, t, ins);
         out << QStringLiteral("create trigger if not exists %1_ad after delete on %2 begin %3; end").arg(name, t, del);
         out << QStringLiteral("create trigger if not exists %1_au after update of %2 on %3 begin %4; %5; end")
                    .arg(name, columns, t, del, ins);

@@ -246,6 +246,34 @@ private slots:
         CHECK_ROWS(db, "a sale at midnight");
     }
 
+    // Rows written by statements of their own: the header first, as every
+    // path writes it, and (SQLite) the tenders and lines before it.
+    void followsRowsWrittenApart_data()
+    {
+        QTest::addColumn<bool>("headerFirst");
+        QTest::newRow("header first") << true;
+        QTest::newRow("header last") << false;
+    }
+    void followsRowsWrittenApart()
+    {
+        QFETCH(bool, headerFirst);
+        SummaryShop f;
+        Db& db = f.db();
+        if (!headerFirst && db.isPostgres()) QSKIP("on PostgreSQL every path writes the header first");
+        const QVariantMap at{{"t", Dates::today() + " 09:30:00"}};
+        const QString header = "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,账户支付,代金卷,"
+                               "信用卡收取,折后金额) values ('LS77','77','零售',:t,'admin','小周',60,0,0,0,100)";
+        const QStringList rest = {
+            "insert into 销售支付 (销售单号,方式,金额) values ('LS77','现金',60)",
+            "insert into 销售支付 (销售单号,方式,金额) values ('LS77','微信',40)",
+            "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,数量,金额合计,利润) "
+            "values ('77','零售',:t,'admin','T恤','上衣','S','黑',2,100,40)"};
+        if (headerFirst) execSql(db, header, at);
+        for (const QString& sql : rest) execSql(db, sql, at);
+        if (!headerFirst) execSql(db, header, at);
+        CHECK_ROWS(db, headerFirst ? "header first" : "header last");
+    }
+
     // Rows deleted in either order (header first or lines and tenders first),
     // and a sale moved to another day, leave what the remaining rows sum to.
     void followsDeletionsAndChanges_data()
