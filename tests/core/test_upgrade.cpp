@@ -185,7 +185,7 @@ private slots:
             if (previous) {
                 // An older installation has no triggers of the daily summary either.
                 for (const QString& name : schema::dailySummaryTriggers(main.kind()))
-                    execSql(main, main.isPostgres() ? "drop function " + name + "() cascade" : "drop trigger " + name);
+                    execSql(main, main.isPostgres() ? "drop function if exists " + name + "() cascade" : "drop trigger if exists " + name);
                 for (const schema::Upgrade& u : schema::upgrades(main.kind())) {
                     for (const QString& sql : u.statements) {
                         if (!sql.startsWith("create table if not exists ")) continue;
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(kept.contains("|全部||1|1|1|0|0|0|0|0|0"));  // a line without a date
         // The installation as it was before the summary.
         for (const QString& name : schema::dailySummaryTriggers(main.kind()))
-            execSql(main, main.isPostgres() ? "drop function " + name + "() cascade" : "drop trigger " + name);
+            execSql(main, main.isPostgres() ? "drop function if exists " + name + "() cascade" : "drop trigger if exists " + name);
         execSql(main, "drop table 销售日汇总");
         for (int round = 0; round < 2; ++round) {
             execSql(main, "update 版本号 set 版本号=:v", {{"v", schema::CurrentVersion}});
