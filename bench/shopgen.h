@@ -178,6 +178,8 @@ private:
 // all in one transaction; the indexes that no constraint owns are dropped for
 // the load and built again after it.
 class PgLoader : public Loader {
+    const QStringList summarised = {QStringLiteral("销售明细表"), QStringLiteral("销售总表"), QStringLiteral("销售支付")};
+
 public:
     explicit PgLoader(const PgParams& p)
     {
@@ -195,6 +197,8 @@ public:
         PQclear(r);
         // The character pairs are written once after the load, not article by article.
         exec("alter table 商品列表 disable trigger user");
+        // The daily summary is computed once after the load (generateShop), not line by line.
+        for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " disable trigger user").c_str());
     }
     ~PgLoader() override { PQfinish(conn_); }
     int table(const char* name, const char* columns) override
@@ -230,6 +234,7 @@ public:
     {
         for (Table& t : tables_) send(t);
         exec("alter table 商品列表 enable trigger user");
+        for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " enable trigger user").c_str());
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         // The character pairs of 货号, written as an older installation's upgrade writes them.
@@ -439,6 +444,7 @@ inline Shop generateShop(Db& db, double scale)
     Shop s = detail::drawShop(out.get(), scale);
     out.reset();
     if (!file.isEmpty()) db.openExistingSqlite(file);
+    for (const QString& sql : schema::fillDailySummary(db.kind())) db.execRaw(sql);
     say(QStringLiteral("  generation at scale %1: %2 s in all").arg(scale).arg(t.elapsed() / 1000.0, 0, 'f', 1));
     return s;
 }

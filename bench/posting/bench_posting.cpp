@@ -1,6 +1,10 @@
 // Posting a 5-line member sale: shopdesk's posting beside the engine's own limit.
 //
 //   bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--lan-delay US] [--dir DIR]
+//                 [--summary no]
+//
+// --summary no drops the triggers that keep the daily summary of the sales
+// (销售日汇总) in step, for the posting's cost without them.
 //
 // "raw" runs the statements of the same sale (number, header, the size,
 // warehouse and article stock and the detail row of each line, the member's
@@ -37,6 +41,7 @@
 #include <mutex>
 #include <random>
 #include <sale.h>
+#include <schema.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -51,6 +56,7 @@ struct Config {
     int docs = 40;    // sales per workstation in the concurrent runs
     int lanDelay = 0; // microseconds each way between workstation and server
     QString dir;
+    bool summary = true;  // false: the daily summary's triggers dropped
 };
 
 const QStringList Sizes = {"S", "M", "L", "XL"};
@@ -400,6 +406,12 @@ void run(const QString& engineName, const Config& c)
     {
         auto db = e.connect();
         install::createMainSchema(*db);
+        if (!c.summary) {
+            for (const QString& name : schema::dailySummaryTriggers(db->kind()))
+                db->execRaw(e.pg ? QStringLiteral("drop function if exists %1() cascade").arg(name)
+                                 : QStringLiteral("drop trigger if exists ") + name);
+            say(QStringLiteral("  without the daily summary's triggers"));
+        }
         QElapsedTimer t;
         t.start();
         s = generate(*db, c.scale);
@@ -486,8 +498,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    const auto o = options(app.arguments(), {"engine", "scale", "sales", "docs", "lan-delay", "dir"},
-                           "usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--lan-delay US] [--dir DIR]");
+    const auto o = options(app.arguments(), {"engine", "scale", "sales", "docs", "lan-delay", "dir", "summary"},
+                           "usage: bench_posting [--engine sqlite|pg|both] [--scale F] [--sales N] [--docs N] [--lan-delay US] [--dir DIR] "
+                           "[--summary no]");
     if (!o) return 2;
     const QString engine = o->value("engine", "both");
     c.scale = o->value("scale", "1").toDouble();
@@ -495,6 +508,7 @@ int main(int argc, char** argv)
     c.docs = o->value("docs", "40").toInt();
     c.lanDelay = std::max(0, o->value("lan-delay", "0").toInt());
     c.dir = o->value("dir");
+    c.summary = o->value("summary", "yes") != QLatin1String("no");
     if (c.scale <= 0) c.scale = 1;
     if (c.sales <= 0) c.sales = 200;
     if (c.docs <= 0) c.docs = 40;

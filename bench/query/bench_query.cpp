@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <Uxiaoshou_chaxun.h>
+#include <schema.h>
 #include <algorithm>
 #include <benchsupport.h>
 #include <dates.h>
@@ -103,6 +104,8 @@ void generate(Db& db, double scale)
     heads.flush();
     lines.flush();
     tx.commit();
+    // The lines went in before some of their headers: the daily summary afresh.
+    for (const QString& sql : schema::fillDailySummary(db.kind())) db.execRaw(sql);
     // As autovacuum leaves a shop that has run for a while: PostgreSQL reads
     // index-only only where the visibility map says the rows are settled.
     db.execRaw(db.isPostgres() ? "vacuum analyze" : "analyze");

@@ -13,6 +13,11 @@
 //   bench_scale [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes] [--sales N]
 //               [--parts figures,memory,backup] [--backup-pages N]
 //
+// `--parts query` runs of the figures only the day's takings and the sales
+// query (each filter also split into its sums and the first page of each view).
+// `--refill yes` gives a kept shop the daily summary's triggers and rows afresh
+// (as the upgrade does), printing the time the rows took.
+//
 // Each figure is printed as median and 95th percentile with the load average
 // and the processor count. The shop is bench_stock's (shopgen.h): 100,000
 // articles, 1,000,000 size rows and 1,000,000 sale lines at --scale 1.
@@ -37,6 +42,7 @@
 #include <pagedmodel.h>
 #include <paths.h>
 #include <sale.h>
+#include <schema.h>
 #include <shopgen.h>
 #include <thread>
 #include <ui.h>
@@ -53,6 +59,7 @@ struct Config {
     int sales = 200;
     int backupPages = backup::PagesPerStep;  // -1: the whole copy in one step, at the thread's own priority
     QStringList parts = {"figures", "memory", "backup"};
+    bool refill = false;  // the daily summary of a kept shop filled afresh
 };
 
 // Median, 95th percentile and count of times in milliseconds.
@@ -140,6 +147,13 @@ QStringList typedNumbers(Db& db)
     return out;
 }
 
+void takingsFigure(Db& db)
+{
+    QVector<double> takings;
+    for (int i = 0; i < 20; ++i) takings << timed([&] { mainwin::daysTakings(db); });
+    figure(QStringLiteral("day's takings"), takings);
+}
+
 void mainWindowFigures(Db& db, const Shop& s)
 {
     StockListModel model;
@@ -174,9 +188,7 @@ void mainWindowFigures(Db& db, const Shop& s)
         grid << timed([&] { mainwin::sizeGrid(db, id, w); });
     }
     figure(QStringLiteral("size grid of one article"), grid);
-    QVector<double> takings;
-    for (int i = 0; i < 20; ++i) takings << timed([&] { mainwin::daysTakings(db); });
-    figure(QStringLiteral("day's takings"), takings);
+    takingsFigure(db);
 }
 
 void tillSearchFigures(Db& db)
@@ -232,15 +244,27 @@ void salesQueryFigures(Db& db, const Shop& s)
     for (const Case& c : cases) {
         Filter f = month;
         c.set(f);
-        QVector<double> ms;
-        // What 查询 does: the sums and the first page of both views.
-        for (int i = 0; i < 5; ++i)
-            ms << timed([&] {
-                till::salesquery::articleSums(db, f);
+        QVector<double> ms, sums, articlePage, salePage, saleSums;
+        // What 查询 does: the sums and the first page of both views (each part
+        // timed on its own too, and the by-sale view's sums beside them).
+        for (int i = 0; i < 5; ++i) {
+            const double a = timed([&] { till::salesquery::articleSums(db, f); });
+            const double b = timed([&] {
                 articles.load([&db, f](const DataTable& sofar, int limit) { return till::salesquery::rows(db, View::ByArticle, f, sofar, limit); });
+            });
+            const double c = timed([&] {
                 sales.load([&db, f](const DataTable& sofar, int limit) { return till::salesquery::rows(db, View::BySale, f, sofar, limit); });
             });
+            sums << a;
+            articlePage << b;
+            salePage << c;
+            ms << a + b + c;
+            saleSums << timed([&] { till::salesquery::saleSums(db, f); });
+        }
         figure(QStringLiteral("sales query, the last month, %1 (%2 lines on the first screen)").arg(QString::fromUtf8(c.what)).arg(articles.rowCount()), ms);
+        say(QStringLiteral("    of which: sums %1 ms, first page by article %2 ms, by sale %3 ms; the by-sale sums %4 ms")
+                .arg(percentile(sums, 50), 0, 'f', 1).arg(percentile(articlePage, 50), 0, 'f', 1)
+                .arg(percentile(salePage, 50), 0, 'f', 1).arg(percentile(saleSums, 50), 0, 'f', 1));
     }
 }
 
@@ -372,11 +396,25 @@ void run(const QString& engine, const Config& c)
     {
         Db db;
         s = shop.open(db);
+        if (c.refill) {
+            // The daily summary's triggers and rows afresh, as the upgrade makes them.
+            QElapsedTimer t;
+            t.start();
+            for (const QString& name : schema::dailySummaryTriggers(db.kind()))
+                db.execRaw(db.isPostgres() ? QStringLiteral("drop function if exists %1() cascade").arg(name)
+                                           : QStringLiteral("drop trigger if exists ") + name);
+            for (const QString& sql : schema::dailySummary(db.kind()) + schema::fillDailySummary(db.kind())) db.execRaw(sql);
+            say(QStringLiteral("  daily summary filled afresh: %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        }
     }
     if (c.parts.contains("figures")) {
         Installation inst(engine, shop);
         mainWindowFigures(inst.main(), s);
         tillSearchFigures(inst.main());
+        salesQueryFigures(inst.main(), s);
+    } else if (c.parts.contains("query")) {
+        Installation inst(engine, shop);
+        takingsFigure(inst.main());
         salesQueryFigures(inst.main(), s);
     }
     if (c.parts.contains("memory")) {
@@ -401,9 +439,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     Config c;
-    const auto o = options(app.arguments(), {"engine", "scale", "dir", "keep", "sales", "parts", "backup-pages", "memory"},
+    const auto o = options(app.arguments(), {"engine", "scale", "dir", "keep", "sales", "parts", "backup-pages", "memory", "refill"},
                            "usage: bench_scale [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--keep yes] [--sales N] "
-                           "[--parts figures,memory,backup] [--backup-pages N]");
+                           "[--parts figures|query,memory,backup] [--backup-pages N] [--refill yes]");
     if (!o) return 2;
     c.scale = o->value("scale", "1").toDouble();
     if (c.scale <= 0) c.scale = 1;
@@ -411,6 +449,7 @@ int main(int argc, char** argv)
     c.keep = o->value("keep") == QLatin1String("yes");
     c.sales = std::max(2, o->value("sales", "200").toInt());
     if (o->contains("parts")) c.parts = o->value("parts").split(u',');
+    c.refill = o->value("refill") == QLatin1String("yes");
     c.backupPages = o->value("backup-pages", QString::number(backup::PagesPerStep)).toInt();
     if (o->contains("memory")) {
         try {

@@ -210,35 +210,58 @@ SizeGrid sizeGrid(Db& db, qint64 articleId, const QString& warehouse)
 
 Takings daysTakings(Db& db)
 {
+    // Today's row of the daily summary (销售日汇总), plus what "between today
+    // and tomorrow" also takes: the rows stamped at the very start of
+    // tomorrow, which the summary keeps under tomorrow.
     Takings t;
+    QMap<QString, Money> paid;
     Query q(db);
+    q.setSql(QStringLiteral("select 维度,值,数量,折后金额,现金收入,账户支付,代金卷,信用卡收取,金额 from 销售日汇总 "
+                            "where 日期=:日期 and (维度='全部' or 维度='支付方式')"));
+    q.bind(QStringLiteral("日期"), Dates::today());
+    for (q.open(); !q.eof(); q.next()) {
+        if (q.str(QStringLiteral("维度")) == QStringLiteral("支付方式")) {
+            paid[q.str(QStringLiteral("值"))] += q.money(QStringLiteral("金额"));
+            continue;
+        }
+        t.pieces += q.money(QStringLiteral("数量"));
+        t.total += q.money(QStringLiteral("折后金额"));
+        t.cash += q.money(QStringLiteral("现金收入"));
+        t.storedValue += q.money(QStringLiteral("账户支付"));
+        t.card += q.money(QStringLiteral("信用卡收取"));
+        t.voucher += q.money(QStringLiteral("代金卷"));
+    }
+    const QString edge = Dates::tomorrow();
     q.setSql(QStringLiteral("select sum(数量) as cc from 销售明细表 where 日期时间 between :sj1 and :sj2"));
-    q.bind(QStringLiteral("sj1"), Dates::today());
-    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
+    q.bind(QStringLiteral("sj1"), edge);
+    q.bind(QStringLiteral("sj2"), edge);
     q.open();
-    t.pieces = q.money(QStringLiteral("cc"));
+    t.pieces += q.money(QStringLiteral("cc"));
     q.setSql(QStringLiteral("select sum(折后金额) as 折后金额,sum(现金收入) as 现金收入,sum(账户支付) as 账户支付,"
                             "sum(代金卷) as 代金卷,sum(信用卡收取) as 信用卡收取 from 销售总表 where 日期时间 between :sj1 and :sj2"));
-    q.bind(QStringLiteral("sj1"), Dates::today());
-    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
+    q.bind(QStringLiteral("sj1"), edge);
+    q.bind(QStringLiteral("sj2"), edge);
     q.open();
-    t.total = q.money(QStringLiteral("折后金额"));
-    t.cash = q.money(QStringLiteral("现金收入"));
-    t.storedValue = q.money(QStringLiteral("账户支付"));
-    t.card = q.money(QStringLiteral("信用卡收取"));
-    t.voucher = q.money(QStringLiteral("代金卷"));
-    for (const QString& name : tenders::offeredMobile()) t.mobile.append({name, Money()});
+    t.total += q.money(QStringLiteral("折后金额"));
+    t.cash += q.money(QStringLiteral("现金收入"));
+    t.storedValue += q.money(QStringLiteral("账户支付"));
+    t.card += q.money(QStringLiteral("信用卡收取"));
+    t.voucher += q.money(QStringLiteral("代金卷"));
     q.setSql(QStringLiteral("select 销售支付.方式 as 方式,sum(销售支付.金额) as 金额 from 销售支付 join 销售总表 on "
                             "销售总表.销售单号=销售支付.销售单号 where 销售总表.日期时间 between :sj1 and :sj2 "
-                            "group by 销售支付.方式 order by 销售支付.方式"));
-    q.bind(QStringLiteral("sj1"), Dates::today());
-    q.bind(QStringLiteral("sj2"), Dates::tomorrow());
-    for (q.open(); !q.eof(); q.next()) {
-        const QString name = q.str(QStringLiteral("方式"));
+                            "group by 销售支付.方式"));
+    q.bind(QStringLiteral("sj1"), edge);
+    q.bind(QStringLiteral("sj2"), edge);
+    for (q.open(); !q.eof(); q.next()) paid[q.str(QStringLiteral("方式"))] += q.money(QStringLiteral("金额"));
+
+    for (const QString& name : tenders::offeredMobile()) t.mobile.append({name, Money()});
+    // By name, as the summary keeps them; a tender not offered any more shows
+    // where it took money today (a sale deleted since leaves it at nothing).
+    for (const auto& [name, amount] : paid.asKeyValueRange()) {
         if (tenders::fixedTenders().contains(name)) continue;
         auto it = std::find_if(t.mobile.begin(), t.mobile.end(), [&](const auto& m) { return m.first == name; });
-        if (it == t.mobile.end()) t.mobile.append({name, q.money(QStringLiteral("金额"))});
-        else it->second = q.money(QStringLiteral("金额"));
+        if (it != t.mobile.end()) it->second = amount;
+        else if (!amount.isZero()) t.mobile.append({name, amount});
     }
     return t;
 }

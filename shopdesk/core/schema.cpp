@@ -208,6 +208,14 @@ QVector<Table> mainTables()
               {}});
     // See ArticlePairTable.
     t.append({ArticlePairTable, {T("字对"), I("商品编码")}, {}, {}, {}, L({"字对", "商品编码"})});
+    // The sales of each day summed per value of each dimension the sales
+    // query filters by alone (see dailySummary()): 数量, 金额合计 and 利润 of
+    // the lines, 折后金额 and the tenders of the headers, 金额 of 销售支付.
+    t.append({QStringLiteral("销售日汇总"),
+              {T("日期"), T("维度"), T("值"), N("数量"), N("金额合计"), N("利润"), N("折后金额"), N("现金收入"),
+               N("账户支付"), N("代金卷"), N("信用卡收取"), N("金额")},
+              {L({"日期", "维度", "值"})},
+              {}});
     return t;
 }
 
@@ -256,7 +264,8 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("盘点明细"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion},
-                                                  {ArticlePairTable, PairSearchUpgradeVersion}};
+                                                  {ArticlePairTable, PairSearchUpgradeVersion},
+                                                  {QStringLiteral("销售日汇总"), DailySummaryUpgradeVersion}};
     return later;
 }
 
@@ -434,9 +443,202 @@ QStringList ddl(Database which, DbKind kind)
 {
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
-    if (which == Database::Main) out += coveringIndexes();
-    if (which == Database::Main) out += articlePairTriggers(kind);
+    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind);
     return out;
+}
+
+namespace {
+
+// The summary statements of a trigger: each adds `sign` times the rows of
+// `table` to the rows of their days. Row triggers pass the row `r` (new or
+// old); PostgreSQL's statement triggers pass its transition table `rows`,
+// whose rows `r` stand for. Each statement adds its rows up per summary row
+// first (in key order, the order every posting takes them in) and upserts.
+QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, bool withTenders = true,
+                     const QString& rows = {})
+{
+    const bool pg = kind == DbKind::Sql;
+    const auto dayOf = [&](const QString& column) {
+        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
+                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
+    };
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const auto values = [&](const QStringList& columns, const QString& from) {
+        QStringList v;
+        for (const QString& c : columns) v << minus + QStringLiteral("coalesce(%1.%2,0) as %2").arg(from, c);
+        return v.join(u',');
+    };
+    // The source of a select: the trigger's row, or every row of the statement.
+    const QString from = rows.isEmpty() ? QStringLiteral(" from ") : QStringLiteral(" from %1 %2 cross join ").arg(rows, r);
+    const QString fromSubquery = rows.isEmpty() ? from : from + QStringLiteral("lateral ");
+    const auto upsert = [&](const QStringList& columns, const QString& select) {
+        QStringList sums, set;
+        for (const QString& c : columns) {
+            sums << QStringLiteral("sum(%1)").arg(c);
+            set << QStringLiteral("%1=round(coalesce(销售日汇总.%1,0)+excluded.%1,4)").arg(c);
+        }
+        return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select 日期,维度,值,%2 from (%3) s where 值 is not null "
+                              "group by 日期,维度,值 order by 日期,维度,值 on conflict (日期,维度,值) do update set %4")
+            .arg(columns.join(u','), sums.join(u','), select, set.join(u','));
+    };
+    const QString text = pg ? QStringLiteral("::varchar") : QString();
+    const QString day = dayOf(r + QStringLiteral(".日期时间")) + QStringLiteral(" as 日期");
+    const QStringList lineSums = {QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")};
+    if (table == QStringLiteral("销售明细表")) {
+        // Every line, and the lines of each cashier, category, size and
+        // colour; the returns (数量<0) apart.
+        QStringList dims = {QStringLiteral("select '全部' as 维度,''%1 as 值").arg(text)};
+        for (const char* c : {"操作员", "商品类别", "尺码", "颜色"})
+            dims << QStringLiteral("select '%1',%2.%1").arg(QString::fromUtf8(c), r);
+        dims << QStringLiteral("select '退货','' where %1.数量<0").arg(r);
+        // The guide is on the header: the line counts under the guide of every
+        // sale whose lines carry its number (see LineKey of the sales query).
+        const QString guides = QStringLiteral(
+            "select h.导购员 as 值 from 销售总表 h where h.销售类型='零售' and h.销售辅助单号=%1.销售单号 union "
+            "select h.导购员 from 销售总表 h where h.销售单号=%1.销售单号 and (h.销售类型 is null or h.销售类型<>'零售')").arg(r);
+        return upsert(lineSums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(lineSums, r), fromSubquery,
+                                                                                       dims.join(QStringLiteral(" union all "))))
+               + u';'
+               + upsert(lineSums, QStringLiteral("select %1,'导购员' as 维度,g.值,%2%3(%4) g").arg(day, values(lineSums, r), fromSubquery, guides));
+    }
+    if (table == QStringLiteral("销售总表")) {
+        // Every sale, and the sales of each cashier and guide; with them (but
+        // for a new header, see below) the sale's rows of 销售支付 by tender
+        // and its lines under its guide.
+        QStringList sums = {QStringLiteral("折后金额"), QStringLiteral("现金收入"), QStringLiteral("账户支付"),
+                            QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
+        const QString dims = QStringLiteral("select '全部' as 维度,''%2 as 值 union all select '操作员',%1.操作员 "
+                                            "union all select '导购员',%1.导购员").arg(r, text);
+        const QString head = upsert(sums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(sums, r), fromSubquery, dims));
+        if (!withTenders) return head;
+        return head + u';'
+               + upsert({QStringLiteral("金额")},
+                        QStringLiteral("select %1,'支付方式' as 维度,p.方式 as 值,%2coalesce(p.金额,0) as 金额%3销售支付 p "
+                                       "where p.销售单号=%4.销售单号")
+                            .arg(day, minus, from, r))
+               + u';'
+               + upsert(lineSums, QStringLiteral("select %1 as 日期,'导购员' as 维度,%4.导购员 as 值,%2coalesce(l.数量,0) as 数量,"
+                                                 "%2coalesce(l.金额合计,0) as 金额合计,%2coalesce(l.利润,0) as 利润%3销售明细表 l "
+                                                 "where l.销售单号=case when %4.销售类型='零售' then %4.销售辅助单号 else %4.销售单号 end")
+                                      .arg(dayOf(QStringLiteral("l.日期时间")), minus, from, r));
+    }
+    // 销售支付: a tender counts while its sale's header is there, and so do
+    // the lines under the sale's guide: a deleted or changed header takes them
+    // along. On PostgreSQL the till writes header, tenders and lines in one
+    // statement, whose triggers all see them all: there a new header brings no
+    // tenders or lines of its own, which holds as every path writes the header
+    // first (SQLite's triggers, a statement apiece, take both orders).
+    return upsert({QStringLiteral("金额")},
+                  QStringLiteral("select %1 as 日期,'支付方式' as 维度,%2.方式 as 值,%3%4销售总表 h where h.销售单号=%2.销售单号")
+                      .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r), from));
+}
+
+// The columns whose change moves a row of `table` in the summary.
+QString summedColumns(const QString& table)
+{
+    if (table == QStringLiteral("销售明细表")) return QStringLiteral("销售单号,日期时间,操作员,商品类别,尺码,颜色,数量,金额合计,利润");
+    if (table == QStringLiteral("销售总表"))
+        return QStringLiteral("销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,折后金额,现金收入,账户支付,代金卷,信用卡收取");
+    return QStringLiteral("销售单号,方式,金额");
+}
+
+const QStringList& summarisedTables()
+{
+    static const QStringList t = {QStringLiteral("销售明细表"), QStringLiteral("销售总表"), QStringLiteral("销售支付")};
+    return t;
+}
+
+}  // namespace
+
+QStringList dailySummary(DbKind kind)
+{
+    QStringList out;
+    for (const QString& t : summarisedTables()) {
+        const QString name = t + QStringLiteral("_日汇总");
+        const QString columns = summedColumns(t);
+        if (kind == DbKind::Sql) {
+            // Inserts and deletes once per statement, over all its rows (a
+            // sale's lines come in one statement); updates row by row, as
+            // only a change of the summed columns moves anything.
+            out << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                                  "if tg_op='INSERT' then %2; elsif tg_op='DELETE' then %3; end if; return null; end $$")
+                       .arg(name, addToSummary(kind, t, QStringLiteral("r"), 1, false, QStringLiteral("新行")),
+                            addToSummary(kind, t, QStringLiteral("r"), -1, true, QStringLiteral("旧行")));
+            out << QStringLiteral("create or replace function %1_改() returns trigger language plpgsql as $$ begin %2; %3; "
+                                  "return null; end $$")
+                       .arg(name, addToSummary(kind, t, QStringLiteral("old"), -1), addToSummary(kind, t, QStringLiteral("new"), 1));
+            out << QStringLiteral("create or replace trigger %1_增 after insert on %2 referencing new table as 新行 "
+                                  "for each statement execute function %1()").arg(name, t);
+            out << QStringLiteral("create or replace trigger %1_删 after delete on %2 referencing old table as 旧行 "
+                                  "for each statement execute function %1()").arg(name, t);
+            out << QStringLiteral("create or replace trigger %1_改 after update of %2 on %3 for each row "
+                                  "execute function %1_改()").arg(name, columns, t);
+            continue;
+        }
+        const QString ins = addToSummary(kind, t, QStringLiteral("new"), 1);
+        const QString del = addToSummary(kind, t, QStringLiteral("old"), -1);
+        // One statement writes one table here, so a new header takes along
+        // the tenders and lines written before it, in whichever order they come.
+        out << QStringLiteral("create trigger if not exists %1_ai after insert on %2 begin %3; end").arg(name, t, ins);
+        out << QStringLiteral("create trigger if not exists %1_ad after delete on %2 begin %3; end").arg(name, t, del);
+        out << QStringLiteral("create trigger if not exists %1_au after update of %2 on %3 begin %4; %5; end")
+                   .arg(name, columns, t, del, ins);
+    }
+    return out;
+}
+
+QStringList dailySummaryTriggers(DbKind kind)
+{
+    QStringList names;
+    for (const QString& t : summarisedTables()) {
+        if (kind == DbKind::Sql) names << t + QStringLiteral("_日汇总") << t + QStringLiteral("_日汇总_改");
+        else
+            for (const char* e : {"_ai", "_ad", "_au"}) names << t + QStringLiteral("_日汇总") + QString::fromLatin1(e);
+    }
+    return names;
+}
+
+QStringList fillDailySummary(DbKind kind)
+{
+    // Computed afresh from the rows as they are: run again, it gives the same.
+    // The lines are first grouped by day and every value they are summed by,
+    // then spread over the dimensions.
+    const bool pg = kind == DbKind::Sql;
+    const auto dayOf = [&](const QString& column) {
+        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
+                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
+    };
+    const QString text = pg ? QStringLiteral("::varchar") : QString();
+    const QString lines =
+        QStringLiteral("select %1 as 日期,操作员,商品类别,尺码,颜色,case when 数量<0 then 1 else 0 end as 退,sum(coalesce(数量,0)) as 数量,"
+                       "sum(coalesce(金额合计,0)) as 金额合计,sum(coalesce(利润,0)) as 利润 from 销售明细表 group by 1,2,3,4,5,6")
+            .arg(dayOf(QStringLiteral("日期时间")));
+    const QString lineDims =
+        QStringLiteral("select '全部' as 维度,1 as n union all select '操作员',2 union all select '商品类别',3 "
+                       "union all select '尺码',4 union all select '颜色',5 union all select '退货',6");
+    const QString lineValue = QStringLiteral("case d.n when 2 then l.操作员 when 3 then l.商品类别 when 4 then l.尺码 "
+                                             "when 5 then l.颜色 else ''%1 end").arg(text);
+    const QString headDims = QStringLiteral("select '全部' as 维度,1 as n union all select '操作员',2 union all select '导购员',3");
+    const QString headValue = QStringLiteral("case d.n when 2 then h.操作员 when 3 then h.导购员 else ''%1 end").arg(text);
+    // A column the branch does not sum (typed: PostgreSQL resolves a union pair by pair).
+    const QString none = pg ? QStringLiteral("null::numeric") : QStringLiteral("null");
+    return {
+        QStringLiteral("delete from 销售日汇总"),
+        QStringLiteral("insert into 销售日汇总 (日期,维度,值,数量,金额合计,利润,折后金额,现金收入,账户支付,代金卷,信用卡收取,金额) "
+                       "select 日期,维度,值,round(sum(数量),4),round(sum(金额合计),4),round(sum(利润),4),round(sum(折后金额),4),"
+                       "round(sum(现金收入),4),round(sum(账户支付),4),round(sum(代金卷),4),round(sum(信用卡收取),4),round(sum(金额),4) from ("
+                       "select l.日期,d.维度,%2 as 值,l.数量,l.金额合计,l.利润,%7 as 折后金额,%7 as 现金收入,%7 as 账户支付,"
+                       "%7 as 代金卷,%7 as 信用卡收取,%7 as 金额 from (%1) l cross join (%3) d where d.n<6 or l.退=1 "
+                       "union all select %4,d.维度,%5,%7,%7,%7,coalesce(h.折后金额,0),coalesce(h.现金收入,0),coalesce(h.账户支付,0),"
+                       "coalesce(h.代金卷,0),coalesce(h.信用卡收取,0),%7 from 销售总表 h cross join (%6) d "
+                       "union all select %4,'支付方式',p.方式,%7,%7,%7,%7,%7,%7,%7,%7,coalesce(p.金额,0) "
+                       "from 销售支付 p join 销售总表 h on h.销售单号=p.销售单号 where p.方式 is not null "
+                       "union all select %8,'导购员',g.导购员,coalesce(l.数量,0),coalesce(l.金额合计,0),coalesce(l.利润,0),%7,%7,%7,%7,%7,%7 "
+                       "from 销售明细表 l join (select distinct case when 销售类型='零售' then 销售辅助单号 else 销售单号 end as 单号,导购员 "
+                       "from 销售总表 where 导购员 is not null) g on l.销售单号=g.单号"
+                       ") s where 值 is not null group by 日期,维度,值")
+            .arg(lines, lineValue, lineDims, dayOf(QStringLiteral("h.日期时间")), headValue, headDims, none,
+                 dayOf(QStringLiteral("l.日期时间")))};
 }
 
 QStringList substringIndexes()
@@ -528,6 +730,7 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
         out << articlePairTriggers(kind)
             << addPairs(kind, pairRows(kind, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     }
+    if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
     return out;
 }
 

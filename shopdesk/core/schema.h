@@ -81,8 +81,9 @@ inline const QString ReturnUpgradeVersion = QStringLiteral("201209170007");
 inline const QString CostUpgradeVersion = QStringLiteral("201209170008");
 inline const QString OfflineUpgradeVersion = QStringLiteral("201209170009");
 inline const QString AnalysisUpgradeVersion = QStringLiteral("201209170010");
-// The pair indexes of the article searches (PostgreSQL, see substringIndexes)
-// and the sales query's covering index of the sale lines.
+// The sales query's covering index of the sale lines (and on PostgreSQL
+// once the pair indexes of the article searches, which
+// PairSearchUpgradeVersion drops again).
 inline const QString SearchUpgradeVersion = QStringLiteral("201209170012");
 // The character pairs of 货号 (ArticlePairTable) and their triggers; on
 // PostgreSQL they replace the pair indexes of SearchUpgradeVersion.
@@ -93,6 +94,18 @@ inline const QString PairSearchUpgradeVersion = QStringLiteral("201209170013");
 // the articles holding the pair in article order and stops when its page is
 // full, however many hold it.
 inline const QString ArticlePairTable = QStringLiteral("商品列表_字对");
+// The daily summary of the sales (销售日汇总) that the sales query's sums and
+// the day's takings read instead of the lines, and the version under which it
+// reaches older installations. dailySummary(): the triggers that keep it in
+// step with 销售明细表, 销售总表 and 销售支付 (on PostgreSQL with their
+// functions), each statement harmless when run again; dailySummaryTriggers():
+// their names (SQLite: the triggers; PostgreSQL: their functions, which "drop
+// function … cascade" removes with the triggers);
+// fillDailySummary(): statements that compute it afresh from those tables.
+inline const QString DailySummaryUpgradeVersion = QStringLiteral("201209170014");
+QStringList dailySummary(DbKind kind);
+QStringList dailySummaryTriggers(DbKind kind);
+QStringList fillDailySummary(DbKind kind);
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

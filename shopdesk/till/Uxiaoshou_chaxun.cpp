@@ -113,6 +113,92 @@ void bindFilter(Query& q, const Filter& f)
     if (f.colour) q.bind(QStringLiteral("颜色"), *f.colour);
 }
 
+// The dimension and value of the daily summary (销售日汇总) that hold a view's
+// sums under `f`: a period of whole days or none, and at most one filter the
+// summary keeps (the by-article view: returns, guide, cashier, category, size
+// or colour; the by-sale view: cashier or guide). Other filters read the rows.
+std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
+{
+    if (f.card || f.provisional || f.number) return std::nullopt;
+    QList<std::pair<QString, QString>> keys;
+    if (v == View::ByArticle) {
+        if (f.returnsOnly) keys.append({QStringLiteral("退货"), QString()});
+        if (f.cashier) keys.append({QStringLiteral("操作员"), *f.cashier});
+        if (f.category) keys.append({QStringLiteral("商品类别"), *f.category});
+        if (f.size) keys.append({QStringLiteral("尺码"), *f.size});
+        if (f.colour) keys.append({QStringLiteral("颜色"), *f.colour});
+    } else {
+        if (f.returnsOnly || f.category || f.size || f.colour) return std::nullopt;
+        if (f.cashier) keys.append({QStringLiteral("操作员"), *f.cashier});
+    }
+    if (f.guide) keys.append({QStringLiteral("导购员"), *f.guide});
+    if (keys.size() > 1) return std::nullopt;
+    return keys.isEmpty() ? std::pair{QStringLiteral("全部"), QString()} : keys.first();
+}
+
+// The sums of `columns` over a view's rows under `f`: from the daily summary
+// where it holds them, else from the rows themselves (销售明细表 or 销售总表).
+QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList& columns)
+{
+    QStringList sums;
+    for (const QString& c : columns) sums << QStringLiteral("sum(%1) as %1").arg(c);
+    const QString table = v == View::ByArticle ? QStringLiteral("销售明细表") : QStringLiteral("销售总表");
+    const QString rowsSql = QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table
+                            + QStringLiteral(" where 1=1") + conditions(db, v, f);
+    QMap<QString, Money> out;
+    const auto add = [&](Query& q) {
+        q.open();
+        for (const QString& c : columns) out[c] += q.money(c);
+    };
+    Query q(db);
+    const auto key = summaryKey(v, f);
+    if (!key) {
+        q.setSql(rowsSql);
+        bindFilter(q, f);
+        add(q);
+        return out;
+    }
+    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售日汇总 where 维度=:维度 and 值=:值")
+             + (f.from ? QStringLiteral(" and 日期 between :d1 and :d2") : QString()));
+    q.bind(QStringLiteral("维度"), key->first);
+    q.bind(QStringLiteral("值"), key->second);
+    if (f.from) {
+        q.bind(QStringLiteral("d1"), Dates::day(*f.from));
+        q.bind(QStringLiteral("d2"), Dates::day(*f.to));
+    }
+    add(q);
+    // The period's "between" also takes the rows stamped at the very start of
+    // the day after it, which the summary keeps under that day.
+    const QDate next = f.from ? f.to->addDays(1) : QDate();
+    if (next.isValid() && next.year() <= 9999) {
+        q.setSql(rowsSql);
+        bindFilter(q, f);
+        q.bind(QStringLiteral("sj1"), Dates::day(next));
+        add(q);
+    }
+    return out;
+}
+
+// How many of the newest lines the first page of the by-article view tries
+// before it reads the period through its index.
+constexpr int NewestWalk = 10000;
+
+// The rows of the by-article view among the NewestWalk newest lines, newest
+// first, at most `limit`: when there are `limit` of them they are exactly the
+// view's first page, as every line left out is older than them all.
+DataTable newestLines(Db& db, const Filter& f, int limit)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from (select "
+                                                                        "编号,销售单号,日期时间,操作员,品名,商品类别,尺码,颜色,数量 from "
+                                                                        "销售明细表 order by 编号 desc limit %1) 新 where 1=1")
+                                                                            .arg(NewestWalk)
+             + conditions(db, View::ByArticle, f) + QStringLiteral(" order by 编号 desc limit %1) order by 编号 desc").arg(limit));
+    bindFilter(q, f);
+    q.open();
+    return q.fetchAll();
+}
+
 }  // namespace
 
 QStringList fields(View v) { return (v == View::ByArticle ? ArticleFields : SaleFields).split(u','); }
@@ -140,18 +226,7 @@ const QStringList& tenderFields()
     return t;
 }
 
-QMap<QString, Money> saleSums(Db& db, const Filter& f)
-{
-    QStringList sums;
-    for (const QString& t : tenderFields()) sums << QStringLiteral("sum(%1) as %1").arg(t);
-    Query q(db);
-    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售总表 where 1=1") + conditions(db, View::BySale, f));
-    bindFilter(q, f);
-    q.open();
-    QMap<QString, Money> out;
-    for (const QString& t : tenderFields()) out.insert(t, q.money(t));
-    return out;
-}
+QMap<QString, Money> saleSums(Db& db, const Filter& f) { return viewSums(db, View::BySale, f, tenderFields()); }
 
 DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limit)
 {
@@ -159,6 +234,13 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
     const bool next = after.size() > 0;
     const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
     QString sql;
+    if (byArticle && f.from && !next && limit > 0) {
+        // The first page of a period that reaches the newest lines: the
+        // newest lines of the shop, walked back from the last 编号 (their
+        // pages lie at the table's end), hold it when their matches fill it.
+        const DataTable walked = newestLines(db, f, limit);
+        if (walked.size() == limit) return walked;
+    }
     if (byArticle) {
         // The page's 编号 come from the index of 日期时间 alone (it holds 编号 and
         // the summed columns); only the rows of the page are read whole. With a
@@ -193,12 +275,8 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
 
 Sums articleSums(Db& db, const Filter& f)
 {
-    Query q(db);
-    q.setSql(QStringLiteral("select sum(金额合计) as 金额合计,sum(利润) as 利润 from 销售明细表 where 1=1")
-             + conditions(db, View::ByArticle, f));
-    bindFilter(q, f);
-    q.open();
-    return {q.money(QStringLiteral("金额合计")), q.money(QStringLiteral("利润"))};
+    const QMap<QString, Money> s = viewSums(db, View::ByArticle, f, {QStringLiteral("金额合计"), QStringLiteral("利润")});
+    return {s.value(QStringLiteral("金额合计")), s.value(QStringLiteral("利润"))};
 }
 
 void exportView(Db& db, View v, const Filter& f, const QString& path)

@@ -4,6 +4,7 @@
 #include <Udm.h>
 #include <Ushujv_chushihua.h>
 #include <applog.h>
+#include <money.h>
 #include <schema.h>
 #include <testsupport.h>
 
@@ -199,12 +200,15 @@ private slots:
         for (bool previous : {false, true}) {
             if (previous) {
                 // Its tables and their triggers (on SQLite a trigger naming a
-                // missing table would stop "drop column" below).
+                // missing table would stop "drop column" below); an older
+                // installation has no triggers of the daily summary either.
+                for (const QString& name : schema::dailySummaryTriggers(main.kind()))
+                    execSql(main, main.isPostgres() ? "drop function if exists " + name + "() cascade" : "drop trigger if exists " + name);
                 for (const schema::Upgrade& u : schema::upgrades(main.kind())) {
                     for (const QString& sql : u.statements) {
                         if (!sql.startsWith("create table if not exists ") && !sql.startsWith("create trigger if not exists "))
                             continue;
-                        execSql(main, "drop " + sql.section(' ', 1, 1) + ' ' + sql.section(' ', 5, 5));
+                        execSql(main, "drop " + sql.section(' ', 1, 1) + " if exists " + sql.section(' ', 5, 5));
                     }
                 }
                 for (const schema::Table& t : schema::tables(schema::Database::Main)) {
@@ -272,6 +276,55 @@ private slots:
         }
         initialise(main, {.articles = true});  // the data initialisation empties 商品列表
         QCOMPARE(table(), QStringList{});
+    // An installation with sales from before the daily summary gets it at
+    // start, filled from its rows as the triggers would have kept it; run
+    // again, the upgrade gives the same.
+    void dailySummaryIsFilledFromTheSales()
+    {
+        test::Shop shop;
+        Db& main = shop.main();
+        const char* sales[] = {
+            "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,账户支付,代金卷,信用卡收取,折后金额) "
+            "values ('LS1','1','零售','2012-09-01 10:00:00','甲','小周',70,0,0,30,100)",
+            "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,账户支付,代金卷,信用卡收取,折后金额) "
+            "values ('LS2','2','零售','2012-09-02','乙',null,-20.5,0,0,0,-20.5)",
+            "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,折后金额) "
+            "values ('PF3','3','批发','2012-09-02 00:00:01','甲','小周',400,400)",
+            "insert into 销售支付 (销售单号,方式,金额) values ('LS1','现金',70),('LS1','支付宝',30),('LS2','现金',-20.5),('LS9','微信',5)",
+            "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,数量,金额合计,利润) values "
+            "('1','零售','2012-09-01 10:00:00','甲','T恤','上衣','S','黑',2,100,40),"
+            "('2','零售','2012-09-02','乙','T恤','上衣','M',null,-1,-20.5,-8.25),"
+            "('PF3','批发','2012-09-02 00:00:01','甲','长裤',null,'M','白',10,400,150),"
+            "('0','零售',null,'甲','长裤','裤子','L','白',1,1,1)",
+        };
+        for (const char* sql : sales) execSql(main, QString::fromUtf8(sql));
+        const auto summary = [&] {
+            QStringList out;
+            for (const auto& r : selectAll(main, "select * from 销售日汇总 order by 日期,维度,值").rows) {
+                QStringList cells{r[0].toString(), r[1].toString(), r[2].toString()};
+                for (int c = 3; c < r.size(); ++c) cells << Money::fromVariant(r[c]).toString();
+                out << cells.join('|');
+            }
+            return out;
+        };
+        const QStringList kept = summary();
+        QVERIFY(kept.contains("2012-09-02|退货||-1|-20.5|-8.25|0|0|0|0|0|0"));
+        QVERIFY(kept.contains("2012-09-01|支付方式|支付宝|0|0|0|0|0|0|0|0|30"));
+        QVERIFY(kept.contains("|全部||1|1|1|0|0|0|0|0|0"));  // a line without a date
+        // The installation as it was before the summary.
+        for (const QString& name : schema::dailySummaryTriggers(main.kind()))
+            execSql(main, main.isPostgres() ? "drop function if exists " + name + "() cascade" : "drop trigger if exists " + name);
+        execSql(main, "drop table 销售日汇总");
+        for (int round = 0; round < 2; ++round) {
+            execSql(main, "update 版本号 set 版本号=:v", {{"v", schema::CurrentVersion}});
+            const QStringList notes = upgradeSchema(main, shop.patch(), main.kindName());
+            QVERIFY2(!notes.join('\n').contains("失败："), qPrintable(notes.join('\n')));
+            QCOMPARE(summary(), kept);
+        }
+        // And the triggers are back.
+        execSql(main, "delete from 销售明细表 where 销售单号='PF3'");
+        QVERIFY(!summary().contains("2012-09-02|颜色|白|10|400|150|0|0|0|0|0|0"));
+        QVERIFY(kept.contains("2012-09-02|颜色|白|10|400|150|0|0|0|0|0|0"));
     }
 
     void startupShowsErrorsOutsideTheProtectionAndGoesOn()

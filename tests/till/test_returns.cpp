@@ -24,18 +24,7 @@ struct ReturnShop {
 
     TicketLine line(const QString& article, const QString& size, const QString& colour, Money quantity, Money price)
     {
-        const Article a = articleByNumber(shop.main(), article);
-        TicketLine l;
-        l.articleId = a.id;
-        l.name = a.name;
-        l.category = a.category;
-        l.size = size;
-        l.colour = colour;
-        l.listPrice = l.price = price;
-        l.rate = Money(100);
-        l.quantity = quantity;
-        l.amount = quantity * price;
-        return l;
+        return ticketLine(shop.main(), article, size, colour, quantity, price);
     }
     Sale sale(const Payment& p, const QString& card = {})
     {

@@ -151,4 +151,23 @@ public:
 
 inline QString todayFirst() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001"); }
 
+// A ticket line of `quantity` pieces of the article numbered `article` at
+// `price`, without discount.
+inline till::TicketLine ticketLine(Db& db, const QString& article, const QString& size, const QString& colour, Money quantity,
+                                   Money price)
+{
+    const till::Article a = till::articleByNumber(db, article);
+    till::TicketLine l;
+    l.articleId = a.id;
+    l.name = a.name;
+    l.category = a.category;
+    l.size = size;
+    l.colour = colour;
+    l.listPrice = l.price = price;
+    l.rate = Money(100);
+    l.quantity = quantity;
+    l.amount = quantity * price;
+    return l;
+}
+
 }  // namespace sd::test
