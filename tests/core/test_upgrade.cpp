@@ -276,6 +276,8 @@ private slots:
         }
         initialise(main, {.articles = true});  // the data initialisation empties 商品列表
         QCOMPARE(table(), QStringList{});
+    }
+
     // An installation with sales from before the daily summary gets it at
     // start, filled from its rows as the triggers would have kept it; run
     // again, the upgrade gives the same.
