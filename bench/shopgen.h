@@ -8,9 +8,9 @@
 //
 // The rows go to the engine through its own bulk path (loader below): COPY on
 // PostgreSQL, one transaction of prepared inserts on SQLite, with the
-// secondary indexes (and the triggers of the character pairs, on SQLite also
-// those of the trigram index) dropped or off for the load and built again
-// afterwards.
+// secondary indexes (and the triggers of the character pairs and triples, on
+// SQLite also those of the trigram index) dropped or off for the load and
+// built again afterwards.
 // `KeptShop` keeps a generated database between runs, so that a large shop
 // is generated once.
 #include <QDateTime>
@@ -144,8 +144,9 @@ public:
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         for (const std::string& t : fts_) exec(("insert into \"" + t + "\"(\"" + t + "\") values('rebuild')").c_str());
-        // The character pairs of 货号, written as an older installation's upgrade writes them.
-        for (const QString& sql : schema::upgradeTables(DbKind::Access, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
+        // The character pairs and triples of 货号, written as an older installation's upgrade writes them.
+        for (const QString& version : {schema::PairSearchUpgradeVersion, schema::TripleSearchUpgradeVersion})
+            for (const QString& sql : schema::upgradeTables(DbKind::Access, version)) exec(sql.toUtf8().constData());
         exec("analyze");
         exec("pragma locking_mode=normal");
         exec("pragma journal_mode=wal");
@@ -238,8 +239,9 @@ public:
         for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " enable trigger user").c_str());
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
-        // The character pairs of 货号, written as an older installation's upgrade writes them.
-        for (const QString& sql : schema::upgradeTables(DbKind::Sql, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
+        // The character pairs and triples of 货号, written as an older installation's upgrade writes them.
+        for (const QString& version : {schema::PairSearchUpgradeVersion, schema::TripleSearchUpgradeVersion})
+            for (const QString& sql : schema::upgradeTables(DbKind::Sql, version)) exec(sql.toUtf8().constData());
         // As autovacuum leaves a shop that has run for a while: index-only
         // reads where the visibility map says the rows are settled.
         exec("vacuum analyze");
