@@ -493,6 +493,17 @@ QString lineKeyOf(const QString& h)
     return QStringLiteral("case when %1.销售类型='零售' then %1.销售辅助单号 else %1.销售单号 end").arg(h);
 }
 
+// The day and sums of the headers whose lines carry the sale key `key`:
+// retail headers by 销售辅助单号, the others by 销售单号 (each by its index).
+QString headersOfKey(const QString& key)
+{
+    QStringList heads;
+    for (const QString& where : {QStringLiteral("销售类型='零售' and 销售辅助单号=%1"),
+                                 QStringLiteral("销售单号=%1 and (销售类型 is null or 销售类型<>'零售')")})
+        heads << QStringLiteral("select 日期时间,%1 from 销售总表 where ").arg(headerSums().join(u',')) + where.arg(key);
+    return heads.join(QStringLiteral(" union all "));
+}
+
 // On PostgreSQL the till writes header, tenders and lines in one statement,
 // whose statement triggers all see them all: the lines' and tenders' own
 // triggers find the header there, so the header's insert trigger (over its
@@ -539,17 +550,11 @@ QString addSaleValues(DbKind kind, const QString& table, const QString& r, int s
                           .arg(statement ? QStringLiteral("distinct ") : QString(), r, c, text,
                                statement ? QStringLiteral(" from %1 %2").arg(rows, r) : QString(), others);
         }
-        // The headers of the line's sale key: retail by 销售辅助单号, the others by 销售单号.
         const QString key = statement ? QStringLiteral("v.单号") : r + QStringLiteral(".销售单号");
-        QStringList heads;
-        for (const QString& where : {QStringLiteral("销售类型='零售' and 销售辅助单号=%1"),
-                                     QStringLiteral("销售单号=%1 and (销售类型 is null or 销售类型<>'零售')")})
-            heads << QStringLiteral("select 日期时间,%1 from 销售总表 where ").arg(headerSums().join(u',')) + where.arg(key);
         return upsertSummary(headerSums(), QStringLiteral("select %1 as 日期,v.维度,v.值,%2 from (%3) v cross join %4(%5) h")
                                                .arg(summaryDay(kind, QStringLiteral("h.日期时间")), sumsOf(QStringLiteral("h")),
                                                     values.join(QStringLiteral(" union all ")),
-                                                    statement ? QStringLiteral("lateral ") : QString(),
-                                                    heads.join(QStringLiteral(" union all "))));
+                                                    statement ? QStringLiteral("lateral ") : QString(), headersOfKey(key)));
     }
     const QString sameStatement = notWithHeader(kind, r, sign, rows, QStringLiteral("l"));
     for (const QString& c : saleValueColumns())
@@ -580,14 +585,10 @@ QString changeSaleValues(DbKind kind)
     }
     QStringList sums;
     for (const QString& c : headerSums()) sums << QStringLiteral("v.变*coalesce(h.%1,0) as %1").arg(c);
-    QStringList heads;
-    for (const QString& where : {QStringLiteral("销售类型='零售' and 销售辅助单号=v.单号"),
-                                 QStringLiteral("销售单号=v.单号 and (销售类型 is null or 销售类型<>'零售')")})
-        heads << QStringLiteral("select 日期时间,%1 from 销售总表 where ").arg(headerSums().join(u',')) + where;
     return upsertSummary(headerSums(), QStringLiteral("select %1 as 日期,v.维度,v.值,%2 from (%3) v cross join lateral (%4) h "
                                                       "where v.变<>0")
                                            .arg(summaryDay(kind, QStringLiteral("h.日期时间")), sums.join(u','),
-                                                changes.join(QStringLiteral(" union all ")), heads.join(QStringLiteral(" union all "))));
+                                                changes.join(QStringLiteral(" union all ")), headersOfKey(QStringLiteral("v.单号"))));
 }
 
 // The summary statements of a trigger: each adds `sign` times the rows of

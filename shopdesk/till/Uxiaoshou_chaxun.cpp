@@ -173,8 +173,15 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
     add(q);
     // The period's "between" also takes the rows stamped at the very start of
     // the day after it, which the summary keeps under that day.
+    // Such rows are rare: a cheap look for any first spares the filter's own
+    // statement, which PostgreSQL takes milliseconds to plan with a line filter.
     const QDate next = f.from ? f.to->addDays(1) : QDate();
     if (next.isValid() && next.year() <= 9999) {
+        q.setSql(QStringLiteral("select 1 from ") + table + QStringLiteral(" where 日期时间 between :t1 and :t2 limit 1"));
+        q.bind(QStringLiteral("t1"), Dates::day(next));
+        q.bind(QStringLiteral("t2"), Dates::day(next));
+        q.open();
+        if (q.eof()) return out;
         q.setSql(rowsSql);
         bindFilter(q, f);
         q.bind(QStringLiteral("sj1"), Dates::day(next));
