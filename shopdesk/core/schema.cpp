@@ -468,19 +468,157 @@ QStringList ddl(Database which, DbKind kind)
 
 namespace {
 
+// The day of a timestamp as the daily summary keys it ('' for none).
+QString summaryDay(DbKind kind, const QString& column)
+{
+    return kind == DbKind::Sql ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
+                               : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
+}
+
+// An upsert into the summary of the rows `select` gives (日期, 维度, 值 and
+// `columns`), added up per summary row first, in key order.
+QString upsertSummary(const QStringList& columns, const QString& select)
+{
+    QStringList sums, set;
+    for (const QString& c : columns) {
+        sums << QStringLiteral("sum(%1)").arg(c);
+        set << QStringLiteral("%1=round(coalesce(销售日汇总.%1,0)+excluded.%1,4)").arg(c);
+    }
+    return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select 日期,维度,值,%2 from (%3) s where 值 is not null "
+                          "group by 日期,维度,值 order by 日期,维度,值 on conflict (日期,维度,值) do update set %4")
+        .arg(columns.join(u','), sums.join(u','), select, set.join(u','));
+}
+
+// What a sale header adds to the summary.
+const QStringList& headerSums()
+{
+    static const QStringList s = {QStringLiteral("折后金额"), QStringLiteral("现金收入"), QStringLiteral("账户支付"),
+                                  QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
+    return s;
+}
+
+// The line columns a sale counts under by the values of its lines, each as
+// 维度 "单含" + column: a sale counts once under every value at least one of
+// its lines has.
+const QStringList& saleValueColumns()
+{
+    static const QStringList c = {QStringLiteral("商品类别"), QStringLiteral("尺码"), QStringLiteral("颜色")};
+    return c;
+}
+
+// The 销售明细表.销售单号 of a header row `h` (see LineKey of the sales query).
+QString lineKeyOf(const QString& h)
+{
+    return QStringLiteral("case when %1.销售类型='零售' then %1.销售辅助单号 else %1.销售单号 end").arg(h);
+}
+
+// The day and sums of the headers whose lines carry the sale key `key`:
+// retail headers by 销售辅助单号, the others by 销售单号 (each by its index).
+QString headersOfKey(const QString& key)
+{
+    QStringList heads;
+    for (const QString& where : {QStringLiteral("销售类型='零售' and 销售辅助单号=%1"),
+                                 QStringLiteral("销售单号=%1 and (销售类型 is null or 销售类型<>'零售')")})
+        heads << QStringLiteral("select 日期时间,%1 from 销售总表 where ").arg(headerSums().join(u',')) + where.arg(key);
+    return heads.join(QStringLiteral(" union all "));
+}
+
+// On PostgreSQL the till writes header, tenders and lines in one statement,
+// whose statement triggers all see them all: the lines' and tenders' own
+// triggers find the header there, so the header's insert trigger (over its
+// transition table `rows`) takes only the rows `alias` written by earlier
+// statements, those with another xmin or cmin than the header row of `r`.
+// Empty for every other trigger.
+QString notWithHeader(DbKind kind, const QString& r, int sign, const QString& rows, const QString& alias)
+{
+    if (kind != DbKind::Sql || rows.isEmpty() || sign < 0) return {};
+    return QStringLiteral(" and not exists (select 1 from 销售总表 t where t.销售单号=%1.销售单号 and t.xmin=%2.xmin and t.cmin=%2.cmin)")
+        .arg(r, alias);
+}
+
+// The statement a trigger of 销售明细表 or 销售总表 runs for the sales'
+// values (saleValueColumns()), adding `sign` times the headers' sums; `r`
+// and `rows` as for addToSummary(). A value counts while the header and at
+// least one line with it are there:
+// - a line: for each value no OTHER line of its sale has (other: not the
+//   row itself, nor a row of the same statement), the headers its sale key
+//   belongs to; an update runs as a delete and an insert of the row, each
+//   looking at the other lines only;
+// - a header: its day's rows of each distinct value among its lines (see
+//   notWithHeader()).
+// PostgreSQL's row triggers run when the statement has changed every row, so
+// there an update of lines goes through changeSaleValues() instead.
+QString addSaleValues(DbKind kind, const QString& table, const QString& r, int sign, const QString& rows)
+{
+    const bool pg = kind == DbKind::Sql;
+    const bool statement = !rows.isEmpty();
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const auto sumsOf = [&](const QString& h) {
+        QStringList v;
+        for (const QString& c : headerSums()) v << minus + QStringLiteral("coalesce(%1.%2,0) as %2").arg(h, c);
+        return v.join(u',');
+    };
+    const QString text = pg ? QStringLiteral("::varchar") : QString();
+    QStringList values;
+    if (table == QStringLiteral("销售明细表")) {
+        for (const QString& c : saleValueColumns()) {
+            const QString others = statement ? QStringLiteral("not exists (select 1 from %1 n where n.编号=o.编号)").arg(rows)
+                                             : QStringLiteral("o.编号<>%1.编号").arg(r);
+            values << QStringLiteral("select %1%2.销售单号 as 单号,'单含%3'%4 as 维度,%2.%3 as 值%5 where not exists (select 1 "
+                                     "from 销售明细表 o where o.销售单号=%2.销售单号 and o.%3=%2.%3 and %6)")
+                          .arg(statement ? QStringLiteral("distinct ") : QString(), r, c, text,
+                               statement ? QStringLiteral(" from %1 %2").arg(rows, r) : QString(), others);
+        }
+        const QString key = statement ? QStringLiteral("v.单号") : r + QStringLiteral(".销售单号");
+        return upsertSummary(headerSums(), QStringLiteral("select %1 as 日期,v.维度,v.值,%2 from (%3) v cross join %4(%5) h")
+                                               .arg(summaryDay(kind, QStringLiteral("h.日期时间")), sumsOf(QStringLiteral("h")),
+                                                    values.join(QStringLiteral(" union all ")),
+                                                    statement ? QStringLiteral("lateral ") : QString(), headersOfKey(key)));
+    }
+    const QString sameStatement = notWithHeader(kind, r, sign, rows, QStringLiteral("l"));
+    for (const QString& c : saleValueColumns())
+        values << QStringLiteral("select distinct '单含%1'%2 as 维度,l.%1 as 值 from 销售明细表 l where l.销售单号=%3%4")
+                      .arg(c, text, lineKeyOf(r), sameStatement);
+    return upsertSummary(headerSums(), QStringLiteral("select %1 as 日期,v.维度,v.值,%2%3(%4) v")
+                                           .arg(summaryDay(kind, r + QStringLiteral(".日期时间")), sumsOf(r),
+                                                statement ? QStringLiteral(" from %1 %2 cross join lateral ").arg(rows, r)
+                                                          : QStringLiteral(" from "),
+                                                values.join(QStringLiteral(" union all "))));
+}
+
+// PostgreSQL's statement trigger of an update of 销售明细表: for each
+// sale key and value among the old and new rows (旧行, 新行), whether it was
+// there before (a line of the table the update left alone, or an old row)
+// and is there now, and the headers' sums moved by the difference.
+QString changeSaleValues(DbKind kind)
+{
+    QStringList changes;
+    for (const QString& c : saleValueColumns()) {
+        const QString lines = QStringLiteral("select 1 from 销售明细表 o where o.销售单号=p.单号 and o.%1=p.值").arg(c);
+        changes << QStringLiteral("select p.单号,p.维度,p.值,case when exists (%2) then 1 else 0 end-case when exists (%2 and not "
+                                  "exists (select 1 from 新行 n where n.编号=o.编号)) or exists (select 1 from 旧行 d where "
+                                  "d.销售单号=p.单号 and d.%1=p.值) then 1 else 0 end as 变 from (select 销售单号 as 单号,"
+                                  "'单含%1'::varchar as 维度,%1 as 值 from 旧行 union select 销售单号,'单含%1',%1 from 新行) p "
+                                  "where p.值 is not null")
+                       .arg(c, lines);
+    }
+    QStringList sums;
+    for (const QString& c : headerSums()) sums << QStringLiteral("v.变*coalesce(h.%1,0) as %1").arg(c);
+    return upsertSummary(headerSums(), QStringLiteral("select %1 as 日期,v.维度,v.值,%2 from (%3) v cross join lateral (%4) h "
+                                                      "where v.变<>0")
+                                           .arg(summaryDay(kind, QStringLiteral("h.日期时间")), sums.join(u','),
+                                                changes.join(QStringLiteral(" union all ")), headersOfKey(QStringLiteral("v.单号"))));
+}
+
 // The summary statements of a trigger: each adds `sign` times the rows of
 // `table` to the rows of their days. Row triggers pass the row `r` (new or
 // old); PostgreSQL's statement triggers pass its transition table `rows`,
 // whose rows `r` stand for. Each statement adds its rows up per summary row
 // first (in key order, the order every posting takes them in) and upserts.
-QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, bool withTenders = true,
-                     const QString& rows = {})
+QString addToSummary(DbKind kind, const QString& table, const QString& r, int sign, const QString& rows = {})
 {
     const bool pg = kind == DbKind::Sql;
-    const auto dayOf = [&](const QString& column) {
-        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
-                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
-    };
+    const auto dayOf = [&](const QString& column) { return summaryDay(kind, column); };
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     const auto values = [&](const QStringList& columns, const QString& from) {
         QStringList v;
@@ -490,16 +628,7 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
     // The source of a select: the trigger's row, or every row of the statement.
     const QString from = rows.isEmpty() ? QStringLiteral(" from ") : QStringLiteral(" from %1 %2 cross join ").arg(rows, r);
     const QString fromSubquery = rows.isEmpty() ? from : from + QStringLiteral("lateral ");
-    const auto upsert = [&](const QStringList& columns, const QString& select) {
-        QStringList sums, set;
-        for (const QString& c : columns) {
-            sums << QStringLiteral("sum(%1)").arg(c);
-            set << QStringLiteral("%1=round(coalesce(销售日汇总.%1,0)+excluded.%1,4)").arg(c);
-        }
-        return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select 日期,维度,值,%2 from (%3) s where 值 is not null "
-                              "group by 日期,维度,值 order by 日期,维度,值 on conflict (日期,维度,值) do update set %4")
-            .arg(columns.join(u','), sums.join(u','), select, set.join(u','));
-    };
+    const auto upsert = upsertSummary;
     const QString text = pg ? QStringLiteral("::varchar") : QString();
     const QString day = dayOf(r + QStringLiteral(".日期时间")) + QStringLiteral(" as 日期");
     const QStringList lineSums = {QStringLiteral("数量"), QStringLiteral("金额合计"), QStringLiteral("利润")};
@@ -518,35 +647,33 @@ QString addToSummary(DbKind kind, const QString& table, const QString& r, int si
         return upsert(lineSums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(lineSums, r), fromSubquery,
                                                                                        dims.join(QStringLiteral(" union all "))))
                + u';'
-               + upsert(lineSums, QStringLiteral("select %1,'导购员' as 维度,g.值,%2%3(%4) g").arg(day, values(lineSums, r), fromSubquery, guides));
+               + upsert(lineSums, QStringLiteral("select %1,'导购员' as 维度,g.值,%2%3(%4) g").arg(day, values(lineSums, r), fromSubquery, guides))
+               + (pg && rows.isEmpty() ? QString() : u';' + addSaleValues(kind, table, r, sign, rows));
     }
     if (table == QStringLiteral("销售总表")) {
-        // Every sale, and the sales of each cashier and guide; with them (but
-        // for a new header, see below) the sale's rows of 销售支付 by tender
-        // and its lines under its guide.
-        QStringList sums = {QStringLiteral("折后金额"), QStringLiteral("现金收入"), QStringLiteral("账户支付"),
-                            QStringLiteral("代金卷"), QStringLiteral("信用卡收取")};
+        // Every sale, and the sales of each cashier and guide; with them the
+        // sale's rows of 销售支付 by tender and its lines under its guide (a
+        // new header on PostgreSQL: see notWithHeader()).
+        const QStringList& sums = headerSums();
         const QString dims = QStringLiteral("select '全部' as 维度,''%2 as 值 union all select '操作员',%1.操作员 "
                                             "union all select '导购员',%1.导购员").arg(r, text);
-        const QString head = upsert(sums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(sums, r), fromSubquery, dims));
-        if (!withTenders) return head;
+        const QString head = upsert(sums, QStringLiteral("select %1,d.维度,d.值,%2%3(%4) d").arg(day, values(sums, r), fromSubquery, dims))
+                             + u';' + addSaleValues(kind, table, r, sign, rows);
         return head + u';'
                + upsert({QStringLiteral("金额")},
                         QStringLiteral("select %1,'支付方式' as 维度,p.方式 as 值,%2coalesce(p.金额,0) as 金额%3销售支付 p "
-                                       "where p.销售单号=%4.销售单号")
-                            .arg(day, minus, from, r))
+                                       "where p.销售单号=%4.销售单号%5")
+                            .arg(day, minus, from, r, notWithHeader(kind, r, sign, rows, QStringLiteral("p"))))
                + u';'
                + upsert(lineSums, QStringLiteral("select %1 as 日期,'导购员' as 维度,%4.导购员 as 值,%2coalesce(l.数量,0) as 数量,"
                                                  "%2coalesce(l.金额合计,0) as 金额合计,%2coalesce(l.利润,0) as 利润%3销售明细表 l "
-                                                 "where l.销售单号=case when %4.销售类型='零售' then %4.销售辅助单号 else %4.销售单号 end")
-                                      .arg(dayOf(QStringLiteral("l.日期时间")), minus, from, r));
+                                                 "where l.销售单号=case when %4.销售类型='零售' then %4.销售辅助单号 else %4.销售单号 end%5")
+                                      .arg(dayOf(QStringLiteral("l.日期时间")), minus, from, r,
+                                           notWithHeader(kind, r, sign, rows, QStringLiteral("l"))));
     }
     // 销售支付: a tender counts while its sale's header is there, and so do
     // the lines under the sale's guide: a deleted or changed header takes them
-    // along. On PostgreSQL the till writes header, tenders and lines in one
-    // statement, whose triggers all see them all: there a new header brings no
-    // tenders or lines of its own, which holds as every path writes the header
-    // first (SQLite's triggers, a statement apiece, take both orders).
+    // along, a new one brings them.
     return upsert({QStringLiteral("金额")},
                   QStringLiteral("select %1 as 日期,'支付方式' as 维度,%2.方式 as 值,%3%4销售总表 h where h.销售单号=%2.销售单号")
                       .arg(dayOf(QStringLiteral("h.日期时间")), r, values({QStringLiteral("金额")}, r), from));
@@ -581,8 +708,8 @@ QStringList dailySummary(DbKind kind)
             // only a change of the summed columns moves anything.
             out << QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
                                   "if tg_op='INSERT' then %2; elsif tg_op='DELETE' then %3; end if; return null; end $$")
-                       .arg(name, addToSummary(kind, t, QStringLiteral("r"), 1, false, QStringLiteral("新行")),
-                            addToSummary(kind, t, QStringLiteral("r"), -1, true, QStringLiteral("旧行")));
+                       .arg(name, addToSummary(kind, t, QStringLiteral("r"), 1, QStringLiteral("新行")),
+                            addToSummary(kind, t, QStringLiteral("r"), -1, QStringLiteral("旧行")));
             out << QStringLiteral("create or replace function %1_改() returns trigger language plpgsql as $$ begin %2; %3; "
                                   "return null; end $$")
                        .arg(name, addToSummary(kind, t, QStringLiteral("old"), -1), addToSummary(kind, t, QStringLiteral("new"), 1));
@@ -592,6 +719,20 @@ QStringList dailySummary(DbKind kind)
                                   "for each statement execute function %1()").arg(name, t);
             out << QStringLiteral("create or replace trigger %1_改 after update of %2 on %3 for each row "
                                   "execute function %1_改()").arg(name, columns, t);
+            if (t == QStringLiteral("销售明细表")) {
+                // The sales' values, once per statement (an update trigger
+                // with transition tables takes no column list).
+                // An update that leaves every line's sale and values as they
+                // were (a guide written on the lines, 可退数量) moves nothing:
+                // it is told apart by two set differences, however many rows
+                // it changed, before the per-row work of changeSaleValues.
+                const QString keyed = QStringLiteral("select 销售单号,") + saleValueColumns().join(u',') + QStringLiteral(" from ");
+                out << QStringLiteral("create or replace function %1_值() returns trigger language plpgsql as $$ begin if exists "
+                                      "(%3旧行 except %3新行) or exists (%3新行 except %3旧行) then %2; end if; "
+                                      "return null; end $$").arg(name, changeSaleValues(kind), keyed);
+                out << QStringLiteral("create or replace trigger %1_值 after update on %2 referencing old table as 旧行 "
+                                      "new table as 新行 for each statement execute function %1_值()").arg(name, t);
+            }
             continue;
         }
         const QString ins = addToSummary(kind, t, QStringLiteral("new"), 1);
@@ -611,11 +752,34 @@ QStringList dailySummaryTriggers(DbKind kind)
     QStringList names;
     for (const QString& t : summarisedTables()) {
         if (kind == DbKind::Sql) names << t + QStringLiteral("_日汇总") << t + QStringLiteral("_日汇总_改");
+        if (kind == DbKind::Sql && t == QStringLiteral("销售明细表")) names << t + QStringLiteral("_日汇总_值");
         else
             for (const char* e : {"_ai", "_ad", "_au"}) names << t + QStringLiteral("_日汇总") + QString::fromLatin1(e);
     }
     return names;
 }
+
+namespace {
+
+// The rows of the sales' values (see addSaleValues()) computed afresh: each
+// header under every distinct value among its lines.
+QString insertSaleValues(DbKind kind)
+{
+    const QString text = kind == DbKind::Sql ? QStringLiteral("::varchar") : QString();
+    QStringList values, sums, columns;
+    for (const QString& c : saleValueColumns())
+        values << QStringLiteral("select distinct 销售单号,'单含%1'%2 as 维度,%1 as 值 from 销售明细表 where %1 is not null").arg(c, text);
+    for (const QString& c : headerSums()) {
+        sums << QStringLiteral("round(sum(%1),4)").arg(c);
+        columns << QStringLiteral("coalesce(h.%1,0) as %1").arg(c);
+    }
+    return QStringLiteral("insert into 销售日汇总 (日期,维度,值,%1) select 日期,维度,值,%2 from (select %3 as 日期,v.维度,v.值,%4 "
+                          "from 销售总表 h join (%5) v on v.销售单号=%6) s group by 日期,维度,值")
+        .arg(headerSums().join(u','), sums.join(u','), summaryDay(kind, QStringLiteral("h.日期时间")), columns.join(u','),
+             values.join(QStringLiteral(" union all ")), lineKeyOf(QStringLiteral("h")));
+}
+
+}  // namespace
 
 QStringList fillDailySummary(DbKind kind)
 {
@@ -623,10 +787,7 @@ QStringList fillDailySummary(DbKind kind)
     // The lines are first grouped by day and every value they are summed by,
     // then spread over the dimensions.
     const bool pg = kind == DbKind::Sql;
-    const auto dayOf = [&](const QString& column) {
-        return pg ? QStringLiteral("coalesce(to_char(%1,'YYYY-MM-DD'),'')").arg(column)
-                  : QStringLiteral("coalesce(substr(%1,1,10),'')").arg(column);
-    };
+    const auto dayOf = [&](const QString& column) { return summaryDay(kind, column); };
     const QString text = pg ? QStringLiteral("::varchar") : QString();
     const QString lines =
         QStringLiteral("select %1 as 日期,操作员,商品类别,尺码,颜色,case when 数量<0 then 1 else 0 end as 退,sum(coalesce(数量,0)) as 数量,"
@@ -657,7 +818,15 @@ QStringList fillDailySummary(DbKind kind)
                        "from 销售总表 where 导购员 is not null) g on l.销售单号=g.单号"
                        ") s where 值 is not null group by 日期,维度,值")
             .arg(lines, lineValue, lineDims, dayOf(QStringLiteral("h.日期时间")), headValue, headDims, none,
-                 dayOf(QStringLiteral("l.日期时间")))};
+                 dayOf(QStringLiteral("l.日期时间"))),
+        insertSaleValues(kind)};
+}
+
+QStringList fillSaleValueSummary(DbKind kind)
+{
+    QStringList dims;
+    for (const QString& c : saleValueColumns()) dims << QStringLiteral("'单含%1'").arg(c);
+    return {QStringLiteral("delete from 销售日汇总 where 维度 in (%1)").arg(dims.join(u',')), insertSaleValues(kind)};
 }
 
 QStringList substringIndexes()
@@ -750,6 +919,13 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
     }
     if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
     if (version == TripleSearchUpgradeVersion) out << articleGramTriggers(kind, 3) << fillGrams(kind, 3);
+    if (version == SaleValueSummaryUpgradeVersion) {
+        // The triggers of lines and headers now also keep the sales' values:
+        // SQLite's are made anew (PostgreSQL's functions are replaced).
+        if (kind != DbKind::Sql)
+            for (const QString& name : dailySummaryTriggers(kind)) out << QStringLiteral("drop trigger if exists ") + name;
+        out << dailySummary(kind) << fillSaleValueSummary(kind);
+    }
     return out;
 }
 
@@ -782,6 +958,7 @@ QVector<Upgrade> upgrades(DbKind kind)
         for (const Column& c : t.columns) versions << c.since;
         for (const LaterIndex& i : t.laterIndexes) versions << i.since;
     }
+    versions << SaleValueSummaryUpgradeVersion;  // triggers and rows only
     versions.removeAll(QString());
     versions.removeDuplicates();
     std::sort(versions.begin(), versions.end());

@@ -120,6 +120,14 @@ inline const QString DailySummaryUpgradeVersion = QStringLiteral("201209170014")
 QStringList dailySummary(DbKind kind);
 QStringList dailySummaryTriggers(DbKind kind);
 QStringList fillDailySummary(DbKind kind);
+// The daily summary also keeps, per day of the header and per 商品类别, 尺码
+// and 颜色, the tenders of the sales with at least one line of that value
+// (维度 "单含商品类别", "单含尺码", "单含颜色": the by-sale view's line
+// filters); older installations get them, and the triggers that keep them,
+// under this version. fillSaleValueSummary(): statements that compute those
+// rows afresh, leaving the other rows alone.
+inline const QString SaleValueSummaryUpgradeVersion = QStringLiteral("201209170016");
+QStringList fillSaleValueSummary(DbKind kind);
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

@@ -116,7 +116,8 @@ void bindFilter(Query& q, const Filter& f)
 // The dimension and value of the daily summary (销售日汇总) that hold a view's
 // sums under `f`: a period of whole days or none, and at most one filter the
 // summary keeps (the by-article view: returns, guide, cashier, category, size
-// or colour; the by-sale view: cashier or guide). Other filters read the rows.
+// or colour; the by-sale view: cashier, guide, or the sales with a line of a
+// category, size or colour). Other filters read the rows.
 std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
 {
     if (f.card || f.provisional || f.number) return std::nullopt;
@@ -128,8 +129,11 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
         if (f.size) keys.append({QStringLiteral("尺码"), *f.size});
         if (f.colour) keys.append({QStringLiteral("颜色"), *f.colour});
     } else {
-        if (f.returnsOnly || f.category || f.size || f.colour) return std::nullopt;
+        if (f.returnsOnly) return std::nullopt;
         if (f.cashier) keys.append({QStringLiteral("操作员"), *f.cashier});
+        if (f.category) keys.append({QStringLiteral("单含商品类别"), *f.category});
+        if (f.size) keys.append({QStringLiteral("单含尺码"), *f.size});
+        if (f.colour) keys.append({QStringLiteral("单含颜色"), *f.colour});
     }
     if (f.guide) keys.append({QStringLiteral("导购员"), *f.guide});
     if (keys.size() > 1) return std::nullopt;
@@ -169,8 +173,15 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
     add(q);
     // The period's "between" also takes the rows stamped at the very start of
     // the day after it, which the summary keeps under that day.
+    // Such rows are rare: a cheap look for any first spares the filter's own
+    // statement, which PostgreSQL takes milliseconds to plan with a line filter.
     const QDate next = f.from ? f.to->addDays(1) : QDate();
     if (next.isValid() && next.year() <= 9999) {
+        q.setSql(QStringLiteral("select 1 from ") + table + QStringLiteral(" where 日期时间 between :t1 and :t2 limit 1"));
+        q.bind(QStringLiteral("t1"), Dates::day(next));
+        q.bind(QStringLiteral("t2"), Dates::day(next));
+        q.open();
+        if (q.eof()) return out;
         q.setSql(rowsSql);
         bindFilter(q, f);
         q.bind(QStringLiteral("sj1"), Dates::day(next));

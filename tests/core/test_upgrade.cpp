@@ -323,6 +323,10 @@ private slots:
         QVERIFY(kept.contains("2012-09-02|退货||-1|-20.5|-8.25|0|0|0|0|0|0"));
         QVERIFY(kept.contains("2012-09-01|支付方式|支付宝|0|0|0|0|0|0|0|0|30"));
         QVERIFY(kept.contains("|全部||1|1|1|0|0|0|0|0|0"));  // a line without a date
+        // Each sale under the values of its lines, a retail sale by 销售辅助单号, a wholesale by 销售单号.
+        QVERIFY(kept.contains("2012-09-01|单含商品类别|上衣|0|0|0|100|70|0|0|30|0"));
+        QVERIFY(kept.contains("2012-09-02|单含颜色|白|0|0|0|400|400|0|0|0|0"));
+        QVERIFY(kept.contains("2012-09-02|单含尺码|M|0|0|0|379.5|379.5|0|0|0|0"));
         // The installation as it was before the summary.
         for (const QString& name : schema::dailySummaryTriggers(main.kind()))
             execSql(main, main.isPostgres() ? "drop function if exists " + name + "() cascade" : "drop trigger if exists " + name);

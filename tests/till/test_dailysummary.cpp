@@ -124,6 +124,13 @@ QList<std::pair<QString, Filter>> filters()
         {"category", make([](Filter& f) { f.category = "上衣"; })},
         {"size", make([](Filter& f) { f.size = "M"; })},
         {"colour", make([](Filter& f) { f.colour = "黑"; })},
+        {"other category", make([](Filter& f) { f.category = "裤子"; })},
+        {"other size", make([](Filter& f) { f.size = "S"; })},
+        {"other colour", make([](Filter& f) { f.colour = "白"; })},
+        {"colour, yesterday only", make([&](Filter& f) { f.colour = "黑"; f.from = f.to = today.addDays(-1); })},
+        {"colour, no period", make([](Filter& f) { f.colour = "黑"; }, false)},
+        {"guide and size", make([](Filter& f) { f.guide = "小周"; f.size = "S"; })},
+        {"returns and colour", make([](Filter& f) { f.returnsOnly = true; f.colour = "黑"; })},
         {"cashier and category", make([](Filter& f) { f.cashier = "admin"; f.category = "上衣"; })},
         {"guide and cashier", make([](Filter& f) { f.guide = "小周"; f.cashier = "admin"; })},
         {"no guide", make([](Filter& f) { f.guide = ""; })},
@@ -218,6 +225,10 @@ private slots:
         f.sell({f.line("A1001", "S", "黑", Money(1), Money(45.5))}, f.sale(split(Money(45.5), Money(0), Money(0), "微信", Money(45.5)), "小王"),
                QDateTime(QDate::currentDate().addDays(-1), QTime(18, 30)));
         CHECK_ROWS(db, "yesterday's sale of another cashier");
+        f.sell({f.line("A1001", "S", "黑", Money(1), Money(50)), f.line("B2001", "M", "白", Money(1), Money(30)),
+                f.line("A1001", "S", "黑", Money(1), Money(40))},
+               f.sale(split(Money(120), Money(120), Money(0), "支付宝", Money(0)), "小王", "小周"));
+        CHECK_ROWS(db, "a sale with two lines of the same values");
         ReturnableSale original;
         QCOMPARE(findSaleForReturn(db, first, 0, QDate::currentDate(), original), QString());
         Sale back = f.sale({});
@@ -236,7 +247,7 @@ private slots:
     }
 
     // Rows written by statements of their own: the header first, as every
-    // path writes it, and (SQLite) the tenders and lines before it.
+    // path writes it, and the tenders and lines before it.
     void followsRowsWrittenApart_data()
     {
         QTest::addColumn<bool>("headerFirst");
@@ -248,7 +259,6 @@ private slots:
         QFETCH(bool, headerFirst);
         SummaryShop f;
         Db& db = f.db();
-        if (!headerFirst && db.isPostgres()) QSKIP("on PostgreSQL every path writes the header first");
         const QVariantMap at{{"t", Dates::today() + " 09:30:00"}};
         const QString header = "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,账户支付,代金卷,"
                                "信用卡收取,折后金额) values ('LS77','77','零售',:t,'admin','小周',60,0,0,0,100)";
@@ -256,7 +266,9 @@ private slots:
             "insert into 销售支付 (销售单号,方式,金额) values ('LS77','现金',60)",
             "insert into 销售支付 (销售单号,方式,金额) values ('LS77','微信',40)",
             "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,数量,金额合计,利润) "
-            "values ('77','零售',:t,'admin','T恤','上衣','S','黑',2,100,40)"};
+            "values ('77','零售',:t,'admin','T恤','上衣','S','黑',2,100,40)",
+            "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,数量,金额合计,利润) "
+            "values ('77','零售',:t,'admin','衬衫','上衣','M','黑',1,0,0)"};
         if (headerFirst) execSql(db, header, at);
         for (const QString& sql : rest) execSql(db, sql, at);
         if (!headerFirst) execSql(db, header, at);
@@ -274,6 +286,16 @@ private slots:
                                                                 "delete from 销售支付 where 销售单号=:n", "delete from 销售总表 where 销售单号=:n"};
         QTest::newRow("moved to yesterday") << QStringList{
             "update 销售总表 set 日期时间=:y where 销售单号=:n", "update 销售明细表 set 日期时间=:y where 销售单号=:b"};
+        const QString first = "编号=(select min(编号) from 销售明细表 where 销售单号=:b)";
+        QTest::newRow("a line deleted, then the other") << QStringList{"delete from 销售明细表 where " + first,
+                                                                       "delete from 销售明细表 where 销售单号=:b"};
+        QTest::newRow("lines changed to other values") << QStringList{
+            "update 销售明细表 set 颜色='红' where 销售单号=:b", "update 销售明细表 set 颜色='白',商品类别='裤子' where " + first,
+            "update 销售明细表 set 颜色='白' where 销售单号=:b",
+            "update 销售明细表 set 数量=3 where " + first, "update 销售明细表 set 尺码='M',销售单号=:k where " + first};
+        QTest::newRow("header changed after its lines") << QStringList{
+            "update 销售总表 set 现金收入=现金收入+5,代金卷=7,日期时间=:y where 销售单号=:n",
+            "update 销售总表 set 销售辅助单号=:k where 销售单号=:n", "update 销售总表 set 销售类型='批发',销售单号=:b where 销售单号=:n"};
         QTest::newRow("tender and cashier changed") << QStringList{
             "update 销售支付 set 方式='微信',金额=金额+1 where 销售单号=:n and 方式='支付宝'",
             "update 销售总表 set 操作员='小王',导购员='' where 销售单号=:n",
@@ -285,9 +307,11 @@ private slots:
         SummaryShop f;
         Db& db = f.db();
         const QString kept = f.sell({f.line("B2001", "M", "白", Money(1), Money(30))}, f.sale(split(Money(30), Money(30), Money(0), "支付宝", Money(0))));
-        const QString number = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50))},
-                                      f.sale(split(Money(100), Money(40), Money(10), "支付宝", Money(50)), "admin", "小周"));
-        const QVariantMap keys{{"n", number}, {"b", number.mid(2)}, {"y", Dates::day(QDate::currentDate().addDays(-1)) + " 10:00:00"}};
+        // Two lines of the same values.
+        const QString number = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50)), f.line("A1001", "S", "黑", Money(1), Money(48))},
+                                      f.sale(split(Money(148), Money(88), Money(10), "支付宝", Money(50)), "admin", "小周"));
+        const QVariantMap keys{{"n", number}, {"b", number.mid(2)}, {"k", kept.mid(2)},
+                               {"y", Dates::day(QDate::currentDate().addDays(-1)) + " 10:00:00"}};
         for (const QString& sql : statements) {
             execSql(db, sql, keys);
             CHECK_ROWS(db, sql);
