@@ -144,7 +144,17 @@ QVector<Table> mainTables()
                // By day, holding what the sales query filters the lines by and adds up.
                {QStringLiteral("销售明细表_筛选"),
                 L({"日期时间", "销售单号", "操作员", "品名", "商品类别", "尺码", "颜色", "数量", "金额合计", "利润"}), false,
-                SearchUpgradeVersion}}});
+                SearchUpgradeVersion},
+               // A guide's lines by day (the guide kept on the line, see lineGuides()),
+               // holding what the sales query filters by and adds up, and 编号 for its pages.
+               {QStringLiteral("销售明细表_导购员"),
+                L({"导购员", "日期时间", "操作员", "商品类别", "尺码", "颜色", "数量", "金额合计", "利润", "编号"}), false,
+                SalesQueryUpgradeVersion},
+               // The lines of an article name (the sales query's 货号), by day.
+               {QStringLiteral("销售明细表_品名"), L({"品名", "日期时间"}), false, SalesQueryUpgradeVersion},
+               // The returned lines alone, few among the sales, by day.
+               {QStringLiteral("销售明细表_退货"), L({"日期时间", "编号", "销售单号", "金额合计", "利润"}), false,
+                SalesQueryUpgradeVersion, QStringLiteral("数量<0")}}});
     // Tables of later versions go last, so that the numbered index names of
     // the tables before them stay as installations have them (see laterTables).
     t.append({QStringLiteral("商品条码"),
@@ -335,8 +345,9 @@ namespace {
 
 QString laterIndexSql(const Table& t, const LaterIndex& i)
 {
-    return QStringLiteral("create %1index %2 on %3 (%4)")
-        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name, t.name, i.columns.join(u','));
+    return QStringLiteral("create %1index %2 on %3 (%4)%5")
+        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name, t.name, i.columns.join(u','),
+             i.where.isEmpty() ? QString() : QStringLiteral(" where ") + i.where);
 }
 
 QString columnType(const Column& c, DbKind kind)
@@ -443,7 +454,7 @@ QStringList ddl(Database which, DbKind kind)
 {
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
-    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind);
+    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind) + lineGuides(kind);
     return out;
 }
 
@@ -641,6 +652,77 @@ QStringList fillDailySummary(DbKind kind)
                  dayOf(QStringLiteral("l.日期时间")))};
 }
 
+namespace {
+
+// The key a header's lines carry in 销售明细表.销售单号 (the sales query's
+// LineKey): a retail header's number body, any other header's number.
+QString lineKeyOf(const QString& h)
+{
+    return QStringLiteral("case when %1.销售类型='零售' then %1.销售辅助单号 else %1.销售单号 end").arg(h);
+}
+
+// The guide of the sale whose lines carry the key `key` (null without one).
+QString guideOfKey(const QString& key)
+{
+    return QStringLiteral("coalesce((select max(h.导购员) from 销售总表 h where h.销售类型='零售' and h.销售辅助单号=%1),"
+                          "(select max(h.导购员) from 销售总表 h where h.销售单号=%1 and (h.销售类型 is null or h.销售类型<>'零售')))")
+        .arg(key);
+}
+
+// Sets the guide of the lines `where` selects from their sale's header,
+// writing only the lines whose guide differs.
+QString refreshLineGuides(DbKind kind, const QString& where)
+{
+    const QString guide = guideOfKey(QStringLiteral("销售明细表.销售单号"));
+    return QStringLiteral("update 销售明细表 set 导购员=%1 where %2 and 导购员 %3 %1")
+        .arg(guide, where, kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not"));
+}
+
+}  // namespace
+
+QStringList lineGuides(DbKind kind)
+{
+    // A new or renumbered line takes its sale's guide; a header written,
+    // changed or deleted gives its guide to the lines of its old and new key.
+    // The till writes the guide into its lines itself: there the triggers
+    // only look. On PostgreSQL the row triggers run at the end of the
+    // statement, so a header and lines written by one statement find each other.
+    const QString line = refreshLineGuides(kind, QStringLiteral("编号=new.编号"));
+    const auto ofHeader = [&](const QString& r) {
+        return refreshLineGuides(kind, QStringLiteral("销售单号=") + lineKeyOf(r));
+    };
+    const QString headerColumns = QStringLiteral("销售单号,销售辅助单号,销售类型,导购员");
+    if (kind == DbKind::Sql) {
+        return {QStringLiteral("create or replace function 销售明细表_导购员() returns trigger language plpgsql as $$ begin "
+                               "%1; return null; end $$").arg(line),
+                QStringLiteral("create or replace trigger 销售明细表_导购员 after insert or update of 销售单号,导购员 on 销售明细表 "
+                               "for each row execute function 销售明细表_导购员()"),
+                QStringLiteral("create or replace function 销售总表_导购员() returns trigger language plpgsql as $$ begin "
+                               "if tg_op<>'INSERT' then %1; end if; if tg_op<>'DELETE' then %2; end if; return null; end $$")
+                    .arg(ofHeader(QStringLiteral("old")), ofHeader(QStringLiteral("new"))),
+                QStringLiteral("create or replace trigger 销售总表_导购员 after insert or delete or update of %1 on 销售总表 "
+                               "for each row execute function 销售总表_导购员()").arg(headerColumns)};
+    }
+    const QString head = QStringLiteral("create trigger if not exists %1_导购员_%2 after %3 on %1 begin %4; end");
+    return {head.arg(QStringLiteral("销售明细表"), QStringLiteral("ai"), QStringLiteral("insert"), line),
+            head.arg(QStringLiteral("销售明细表"), QStringLiteral("au"), QStringLiteral("update of 销售单号,导购员"), line),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("ai"), QStringLiteral("insert"), ofHeader(QStringLiteral("new"))),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("ad"), QStringLiteral("delete"), ofHeader(QStringLiteral("old"))),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("au"), QStringLiteral("update of ") + headerColumns,
+                     ofHeader(QStringLiteral("old")) + QStringLiteral("; ") + ofHeader(QStringLiteral("new")))};
+}
+
+QStringList fillLineGuides(DbKind kind)
+{
+    // Each key's guide once, joined to its lines; a line keeps a guide
+    // already equal. Run again, it writes nothing.
+    const QString differs = kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not");
+    return {QStringLiteral("update 销售明细表 set 导购员=g.导购员 from (select 单号,max(导购员) as 导购员 from (select "
+                           "销售辅助单号 as 单号,导购员 from 销售总表 where 销售类型='零售' union all select 销售单号,导购员 "
+                           "from 销售总表 where 销售类型 is null or 销售类型<>'零售') k group by 单号) g "
+                           "where 销售明细表.销售单号=g.单号 and 销售明细表.导购员 %1 g.导购员").arg(differs)};
+}
+
 QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
@@ -731,6 +813,7 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
             << addPairs(kind, pairRows(kind, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
     }
     if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
+    if (version == SalesQueryUpgradeVersion) out << lineGuides(kind) << fillLineGuides(kind);
     return out;
 }
 
