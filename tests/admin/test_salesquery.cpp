@@ -16,6 +16,7 @@
 #include <Uxiaoshou_chaxun.h>
 #include <reportpreview.h>
 #include <reporttable.h>
+#include <schema.h>
 #include <testsupport.h>
 
 using namespace sd;
@@ -468,6 +469,36 @@ private slots:
                 for (const QString& c : sums) QCOMPARE(got.value(c), Money::fromVariant(plainSums.value(0, c)));
             }
         }
+    }
+
+    // An older installation's lines have no guide: the upgrade gives each
+    // line its sale's guide, run once or twice, and brings the triggers.
+    void upgradeGivesTheLinesTheirGuides()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        addHistory(db);
+        const QString guides = "select 编号,导购员 from 销售明细表 order by 编号";
+        const auto column = [&] {
+            QStringList out;
+            for (const auto& r : selectAll(db, guides).rows) out << r[0].toString() + ':' + r[1].toString();
+            return out;
+        };
+        const QStringList kept = column();
+        QCOMPARE(kept.mid(0, 3), QStringList({"1:小张", "2:小张", "3:小张"}));
+        const QStringList dropped = db.isPostgres()
+                                        ? QStringList{"drop function 销售明细表_导购员() cascade", "drop function 销售总表_导购员() cascade"}
+                                        : QStringList{"drop trigger 销售明细表_导购员_ai", "drop trigger 销售明细表_导购员_au",
+                                                      "drop trigger 销售总表_导购员_ai", "drop trigger 销售总表_导购员_ad",
+                                                      "drop trigger 销售总表_导购员_au"};
+        for (const QString& sql : dropped) execSql(db, sql);
+        execSql(db, "update 销售明细表 set 导购员=null");
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& sql : schema::upgradeTables(db.kind(), schema::SalesQueryUpgradeVersion)) db.execRaw(sql);
+            QCOMPARE(column(), kept);
+        }
+        execSql(db, "update 销售总表 set 导购员='小陈' where 销售单号='LS1001'");
+        QCOMPARE(column().mid(0, 2), QStringList({"1:小陈", "2:小陈"}));
     }
 
     void quickPeriods_data()
