@@ -127,7 +127,9 @@ QVector<Table> mainTables()
                {QStringLiteral("销售总表_未交班"), L({"交班完毕", "操作员", "工作站"}), false, TenderUpgradeVersion},
                {QStringLiteral("销售总表_交班编号"), L({"交班编号"}), false, TenderUpgradeVersion},
                {QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
-               {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion}}});
+               {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion},
+               // A guide's sales by day (the sales query's by-sale view and its sums).
+               {QStringLiteral("销售总表_导购员"), L({"导购员", "日期时间"}), false, SalesQueryUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),

@@ -144,13 +144,26 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
     return keys.isEmpty() ? std::pair{QStringLiteral("全部"), QString()} : keys.first();
 }
 
+// The lines as the by-article view reads them under `f`. SQLite's planner,
+// without statistics, sees the returned lines' partial index as no better
+// than the covering index of 日期时间 and reads the whole period: the returns
+// name it, where the installation has it.
+QString articleSource(Db& db, const Filter& f)
+{
+    const QString returns = QStringLiteral("销售明细表_退货");
+    if (f.returnsOnly && !db.isPostgres()
+        && selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"), {{QStringLiteral("n"), returns}}).size() > 0)
+        return QStringLiteral("销售明细表 indexed by ") + returns;
+    return QStringLiteral("销售明细表");
+}
+
 // The sums of `columns` over a view's rows under `f`: from the daily summary
 // where it holds them, else from the rows themselves (销售明细表 or 销售总表).
 QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList& columns)
 {
     QStringList sums;
     for (const QString& c : columns) sums << QStringLiteral("sum(%1) as %1").arg(c);
-    const QString table = v == View::ByArticle ? QStringLiteral("销售明细表") : QStringLiteral("销售总表");
+    const QString table = v == View::ByArticle ? articleSource(db, f) : QStringLiteral("销售总表");
     const QString rowsSql = QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table
                             + QStringLiteral(" where 1=1") + conditions(v, f);
     QMap<QString, Money> out;
@@ -258,9 +271,8 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
         // period, sorting the period's 编号 ("+0": not in key order) beats walking
         // the key back from the newest line to a month long past.
         const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
-        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
-                                                                         "销售明细表 where 1=1")
-              + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
+        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from ")
+              + articleSource(db, f) + QStringLiteral(" where 1=1") + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
               + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
