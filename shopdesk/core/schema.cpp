@@ -672,12 +672,18 @@ QString guideOfKey(const QString& key)
 }
 
 // Sets the guide of the lines `where` selects from their sale's header,
-// writing only the lines whose guide differs.
+// writing only the lines whose guide differs. On PostgreSQL (in plpgsql) no
+// update runs at all when none differs: every update statement on the lines
+// would wake their statement triggers.
 QString refreshLineGuides(DbKind kind, const QString& where)
 {
-    const QString guide = guideOfKey(QStringLiteral("销售明细表.销售单号"));
-    return QStringLiteral("update 销售明细表 set 导购员=%1 where %2 and 导购员 %3 %1")
-        .arg(guide, where, kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not"));
+    const QString differs = QStringLiteral("%1 and 导购员 %2 %3")
+                                .arg(where, kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not"),
+                                     guideOfKey(QStringLiteral("销售明细表.销售单号")));
+    const QString update = QStringLiteral("update 销售明细表 set 导购员=%1 where %2")
+                               .arg(guideOfKey(QStringLiteral("销售明细表.销售单号")), differs);
+    if (kind != DbKind::Sql) return update;
+    return QStringLiteral("if exists (select 1 from 销售明细表 where %1) then %2; end if").arg(differs, update);
 }
 
 }  // namespace
