@@ -152,7 +152,8 @@ QString articleSource(Db& db, const Filter& f)
 {
     const QString returns = QStringLiteral("销售明细表_退货");
     if (f.returnsOnly && !db.isPostgres()
-        && selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"), {{QStringLiteral("n"), returns}}).size() > 0)
+        && selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+                     {{QStringLiteral("n"), returns}}).size() > 0)
         return QStringLiteral("销售明细表 indexed by ") + returns;
     return QStringLiteral("销售明细表");
 }
@@ -272,8 +273,8 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
         // the key back from the newest line to a month long past.
         const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
         sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from ")
-              + articleSource(db, f) + QStringLiteral(" where 1=1") + conditions(v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
-              + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
+              + articleSource(db, f) + QStringLiteral(" where 1=1") + conditions(v, f)
+              + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ") + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
         sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
