@@ -456,7 +456,8 @@ QStringList ddl(Database which, DbKind kind)
 {
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
-    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind) + lineGuides(kind);
+    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind);
+    if (which == Database::Main) out += lineGuides(kind);
     return out;
 }
 
