@@ -448,6 +448,7 @@ inline Shop generateShop(Db& db, double scale)
     out.reset();
     if (!file.isEmpty()) db.openExistingSqlite(file);
     for (const QString& sql : schema::fillDailySummary(db.kind())) db.execRaw(sql);
+    for (const QString& sql : schema::fillLineGuides(db.kind())) db.execRaw(sql);
     say(QStringLiteral("  generation at scale %1: %2 s in all").arg(scale).arg(t.elapsed() / 1000.0, 0, 'f', 1));
     return s;
 }

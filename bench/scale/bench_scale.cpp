@@ -245,8 +245,8 @@ void salesQueryFigures(Db& db, const Shop& s)
         Filter f = month;
         c.set(f);
         QVector<double> ms, sums, articlePage, salePage, saleSums;
-        // What 查询 does: the sums and the first page of both views (each part
-        // timed on its own too, and the by-sale view's sums beside them).
+        // What 查询 does: the sums and the first page of both views, and the
+        // by-sale view's sums (each part timed on its own too).
         for (int i = 0; i < 5; ++i) {
             const double a = timed([&] { till::salesquery::articleSums(db, f); });
             const double b = timed([&] {
@@ -255,11 +255,12 @@ void salesQueryFigures(Db& db, const Shop& s)
             const double c = timed([&] {
                 sales.load([&db, f](const DataTable& sofar, int limit) { return till::salesquery::rows(db, View::BySale, f, sofar, limit); });
             });
+            const double d = timed([&] { till::salesquery::saleSums(db, f); });
             sums << a;
             articlePage << b;
             salePage << c;
-            ms << a + b + c;
-            saleSums << timed([&] { till::salesquery::saleSums(db, f); });
+            saleSums << d;
+            ms << a + b + c + d;
         }
         figure(QStringLiteral("sales query, the last month, %1 (%2 lines on the first screen)").arg(QString::fromUtf8(c.what)).arg(articles.rowCount()), ms);
         say(QStringLiteral("    of which: sums %1 ms, first page by article %2 ms, by sale %3 ms; the by-sale sums %4 ms")

@@ -127,7 +127,9 @@ QVector<Table> mainTables()
                {QStringLiteral("销售总表_未交班"), L({"交班完毕", "操作员", "工作站"}), false, TenderUpgradeVersion},
                {QStringLiteral("销售总表_交班编号"), L({"交班编号"}), false, TenderUpgradeVersion},
                {QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
-               {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion}}});
+               {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion},
+               // A guide's sales by day (the sales query's by-sale view and its sums).
+               {QStringLiteral("销售总表_导购员"), L({"导购员", "日期时间"}), false, SalesQueryUpgradeVersion}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),
@@ -144,7 +146,17 @@ QVector<Table> mainTables()
                // By day, holding what the sales query filters the lines by and adds up.
                {QStringLiteral("销售明细表_筛选"),
                 L({"日期时间", "销售单号", "操作员", "品名", "商品类别", "尺码", "颜色", "数量", "金额合计", "利润"}), false,
-                SearchUpgradeVersion}}});
+                SearchUpgradeVersion},
+               // A guide's lines by day (the guide kept on the line, see lineGuides()),
+               // holding what the sales query filters by and adds up, and 编号 for its pages.
+               {QStringLiteral("销售明细表_导购员"),
+                L({"导购员", "日期时间", "操作员", "商品类别", "尺码", "颜色", "数量", "金额合计", "利润", "编号"}), false,
+                SalesQueryUpgradeVersion},
+               // The lines of an article name (the sales query's 货号), by day.
+               {QStringLiteral("销售明细表_品名"), L({"品名", "日期时间"}), false, SalesQueryUpgradeVersion},
+               // The returned lines alone, few among the sales, by day.
+               {QStringLiteral("销售明细表_退货"), L({"日期时间", "编号", "销售单号", "金额合计", "利润"}), false,
+                SalesQueryUpgradeVersion, QStringLiteral("数量<0")}}});
     // Tables of later versions go last, so that the numbered index names of
     // the tables before them stay as installations have them (see laterTables).
     t.append({QStringLiteral("商品条码"),
@@ -343,8 +355,9 @@ namespace {
 
 QString laterIndexSql(const Table& t, const LaterIndex& i)
 {
-    return QStringLiteral("create %1index %2 on %3 (%4)")
-        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name, t.name, i.columns.join(u','));
+    return QStringLiteral("create %1index %2 on %3 (%4)%5")
+        .arg(i.unique ? QStringLiteral("unique ") : QString(), i.name, t.name, i.columns.join(u','),
+             i.where.isEmpty() ? QString() : QStringLiteral(" where ") + i.where);
 }
 
 QString columnType(const Column& c, DbKind kind)
@@ -463,6 +476,7 @@ QStringList ddl(Database which, DbKind kind)
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
     if (which == Database::Main)
         out += coveringIndexes() + articleGramTriggers(kind, 2) + dailySummary(kind) + articleGramTriggers(kind, 3);
+    if (which == Database::Main) out += lineGuides(kind);
     return out;
 }
 
@@ -829,6 +843,83 @@ QStringList fillSaleValueSummary(DbKind kind)
     return {QStringLiteral("delete from 销售日汇总 where 维度 in (%1)").arg(dims.join(u',')), insertSaleValues(kind)};
 }
 
+namespace {
+
+// The key a header's lines carry in 销售明细表.销售单号 (the sales query's
+// LineKey): a retail header's number body, any other header's number.
+QString lineKeyOf(const QString& h)
+{
+    return QStringLiteral("case when %1.销售类型='零售' then %1.销售辅助单号 else %1.销售单号 end").arg(h);
+}
+
+// The guide of the sale whose lines carry the key `key` (null without one).
+QString guideOfKey(const QString& key)
+{
+    return QStringLiteral("coalesce((select max(h.导购员) from 销售总表 h where h.销售类型='零售' and h.销售辅助单号=%1),"
+                          "(select max(h.导购员) from 销售总表 h where h.销售单号=%1 and (h.销售类型 is null or h.销售类型<>'零售')))")
+        .arg(key);
+}
+
+// Sets the guide of the lines `where` selects from their sale's header,
+// writing only the lines whose guide differs. On PostgreSQL (in plpgsql) no
+// update runs at all when none differs: every update statement on the lines
+// would wake their statement triggers.
+QString refreshLineGuides(DbKind kind, const QString& where)
+{
+    const QString differs = QStringLiteral("%1 and 导购员 %2 %3")
+                                .arg(where, kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not"),
+                                     guideOfKey(QStringLiteral("销售明细表.销售单号")));
+    const QString update = QStringLiteral("update 销售明细表 set 导购员=%1 where %2")
+                               .arg(guideOfKey(QStringLiteral("销售明细表.销售单号")), differs);
+    if (kind != DbKind::Sql) return update;
+    return QStringLiteral("if exists (select 1 from 销售明细表 where %1) then %2; end if").arg(differs, update);
+}
+
+}  // namespace
+
+QStringList lineGuides(DbKind kind)
+{
+    // A new or renumbered line takes its sale's guide; a header written,
+    // changed or deleted gives its guide to the lines of its old and new key.
+    // The till writes the guide into its lines itself: there the triggers
+    // only look. On PostgreSQL the row triggers run at the end of the
+    // statement, so a header and lines written by one statement find each other.
+    const QString line = refreshLineGuides(kind, QStringLiteral("编号=new.编号"));
+    const auto ofHeader = [&](const QString& r) {
+        return refreshLineGuides(kind, QStringLiteral("销售单号=") + lineKeyOf(r));
+    };
+    const QString headerColumns = QStringLiteral("销售单号,销售辅助单号,销售类型,导购员");
+    if (kind == DbKind::Sql) {
+        return {QStringLiteral("create or replace function 销售明细表_导购员() returns trigger language plpgsql as $$ begin "
+                               "%1; return null; end $$").arg(line),
+                QStringLiteral("create or replace trigger 销售明细表_导购员 after insert or update of 销售单号,导购员 on 销售明细表 "
+                               "for each row execute function 销售明细表_导购员()"),
+                QStringLiteral("create or replace function 销售总表_导购员() returns trigger language plpgsql as $$ begin "
+                               "if tg_op<>'INSERT' then %1; end if; if tg_op<>'DELETE' then %2; end if; return null; end $$")
+                    .arg(ofHeader(QStringLiteral("old")), ofHeader(QStringLiteral("new"))),
+                QStringLiteral("create or replace trigger 销售总表_导购员 after insert or delete or update of %1 on 销售总表 "
+                               "for each row execute function 销售总表_导购员()").arg(headerColumns)};
+    }
+    const QString head = QStringLiteral("create trigger if not exists %1_导购员_%2 after %3 on %1 begin %4; end");
+    return {head.arg(QStringLiteral("销售明细表"), QStringLiteral("ai"), QStringLiteral("insert"), line),
+            head.arg(QStringLiteral("销售明细表"), QStringLiteral("au"), QStringLiteral("update of 销售单号,导购员"), line),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("ai"), QStringLiteral("insert"), ofHeader(QStringLiteral("new"))),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("ad"), QStringLiteral("delete"), ofHeader(QStringLiteral("old"))),
+            head.arg(QStringLiteral("销售总表"), QStringLiteral("au"), QStringLiteral("update of ") + headerColumns,
+                     ofHeader(QStringLiteral("old")) + QStringLiteral("; ") + ofHeader(QStringLiteral("new")))};
+}
+
+QStringList fillLineGuides(DbKind kind)
+{
+    // Each key's guide once, joined to its lines; a line keeps a guide
+    // already equal. Run again, it writes nothing.
+    const QString differs = kind == DbKind::Sql ? QStringLiteral("is distinct from") : QStringLiteral("is not");
+    return {QStringLiteral("update 销售明细表 set 导购员=g.导购员 from (select 单号,max(导购员) as 导购员 from (select "
+                           "销售辅助单号 as 单号,导购员 from 销售总表 where 销售类型='零售' union all select 销售单号,导购员 "
+                           "from 销售总表 where 销售类型 is null or 销售类型<>'零售') k group by 单号) g "
+                           "where 销售明细表.销售单号=g.单号 and 销售明细表.导购员 %1 g.导购员").arg(differs)};
+}
+
 QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
@@ -918,6 +1009,7 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
         out << articleGramTriggers(kind, 2) << fillGrams(kind, 2);
     }
     if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
+    if (version == SalesQueryUpgradeVersion) out << lineGuides(kind) << fillLineGuides(kind);
     if (version == TripleSearchUpgradeVersion) out << articleGramTriggers(kind, 3) << fillGrams(kind, 3);
     if (version == SaleValueSummaryUpgradeVersion) {
         // The triggers of lines and headers now also keep the sales' values:

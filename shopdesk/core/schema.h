@@ -29,6 +29,8 @@ struct LaterIndex {
     QStringList columns;
     bool unique;
     QString since;
+    // A partial index: the rows it holds (a condition on the table's columns).
+    QString where = {};
 };
 
 struct Table {
@@ -128,6 +130,15 @@ QStringList fillDailySummary(DbKind kind);
 // rows afresh, leaving the other rows alone.
 inline const QString SaleValueSummaryUpgradeVersion = QStringLiteral("201209170016");
 QStringList fillSaleValueSummary(DbKind kind);
+// The sales query's line-side guide and its indexes (the guide's, 品名's and
+// the returns'), and the version under which they reach older installations.
+// lineGuides(): the triggers that keep 销售明细表.导购员 equal to the guide of
+// the line's sale (the header whose LineKey is the line's 销售单号; none:
+// null), each statement harmless when run again; fillLineGuides(): statements
+// that set it afresh for every line that has a header.
+inline const QString SalesQueryUpgradeVersion = QStringLiteral("201209170015");
+QStringList lineGuides(DbKind kind);
+QStringList fillLineGuides(DbKind kind);
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

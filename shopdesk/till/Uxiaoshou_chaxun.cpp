@@ -54,30 +54,40 @@ const QStringList NumberFields = {QStringLiteral("销售价"),   QStringLiteral(
 const QString LineKey = QStringLiteral(
     "case when 销售总表.销售类型='零售' then 销售总表.销售辅助单号 else 销售总表.销售单号 end");
 
-// The checked filters, in their order. The guide and the member card are kept
-// on the sale header, so the by-article view finds its lines through it; the
-// by-sale view's returns are the sales that have a line of negative quantity.
-QString conditions(const Db& db, View v, const Filter& f)
+// The sales whose lines carry a key of `keys` (a select of 销售明细表.销售单号
+// over the lines d): the retail headers by their number body, the others by
+// their number, as LineKey pairs them.
+QString salesOfLines(const QString& keys)
+{
+    return QStringLiteral(" and 销售单号 in (select h.销售单号 from 销售总表 h where h.销售类型='零售' and h.销售辅助单号 in (")
+           + keys + QStringLiteral(") union all select h.销售单号 from 销售总表 h where (h.销售类型 is null or h.销售类型<>'零售') "
+                                   "and h.销售单号 in (") + keys + QStringLiteral("))");
+}
+
+// The checked filters, in their order. The member card is kept on the sale
+// header, so the by-article view finds its lines through it; the guide is
+// kept on the line too (triggers keep it equal to its header's). The by-sale
+// view lists the sales with a matching line: its returns are the sales that
+// have a line of negative quantity.
+QString conditions(View v, const Filter& f)
 {
     const bool byArticle = v == View::ByArticle;
-    // A guide has sales all year round: with a period, SQLite is to check the
-    // period's lines (read from the covering index 销售明细表_筛选) against
-    // them, not look up every line of every sale the guide ever made ("+"
-    // keeps it off the index of 销售单号). A member's sales are few, and
-    // looked up by that index.
-    const QString lineKey = f.from && !db.isPostgres() ? QStringLiteral("+销售单号") : QStringLiteral("销售单号");
     QString s;
     if (f.from && f.to) s += QStringLiteral(" and 日期时间 between :sj1 and :sj2");
+    // Few lines are returns and few carry one article name (their own
+    // indexes find them): the by-sale view takes its sales from those lines.
+    // Other line filters match most lines, and there the by-sale view tries
+    // each sale in its order and stops at the page.
     if (f.returnsOnly)
         s += byArticle ? QStringLiteral(" and 数量<0")
-                       : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey
-                             + QStringLiteral(" and d.数量<0)");
+                       : salesOfLines(QStringLiteral("select d.销售单号 from 销售明细表 d where d.数量<0"));
     const auto throughHeader = [&](const QString& column, const QString& key) {
         return byArticle ? QStringLiteral(" and ") + key + QStringLiteral(" in (select ") + LineKey
                                + QStringLiteral(" from 销售总表 where ") + column + QStringLiteral("=:") + column + u')'
                          : QStringLiteral(" and ") + column + QStringLiteral("=:") + column;
     };
-    if (f.guide) s += throughHeader(QStringLiteral("导购员"), lineKey);
+    if (f.guide) s += QStringLiteral(" and 导购员=:导购员");
+    // A member's sales are few, and their lines looked up by the index of 销售单号.
     if (f.card) s += throughHeader(QStringLiteral("会员卡号"), QStringLiteral("销售单号"));
     if (f.provisional) s += throughHeader(QStringLiteral("临时单号"), QStringLiteral("销售单号"));
     // Lines and headers both carry the cashier.
@@ -88,11 +98,9 @@ QString conditions(const Db& db, View v, const Filter& f)
     if (f.category) line += QStringLiteral(" and 商品类别=:商品类别");
     if (f.size) line += QStringLiteral(" and 尺码=:尺码");
     if (f.colour) line += QStringLiteral(" and 颜色=:颜色");
-    if (!line.isEmpty())
-        s += byArticle ? line
-                       : QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey + line
-                             + u')';
-    return s;
+    if (line.isEmpty() || byArticle) return s + line;
+    if (f.number) return s + salesOfLines(QStringLiteral("select d.销售单号 from 销售明细表 d where 1=1") + line);
+    return s + QStringLiteral(" and exists (select 1 from 销售明细表 d where d.销售单号=") + LineKey + line + u')';
 }
 
 void bindFilter(Query& q, const Filter& f)
@@ -140,15 +148,29 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
     return keys.isEmpty() ? std::pair{QStringLiteral("全部"), QString()} : keys.first();
 }
 
+// The lines as the by-article view reads them under `f`. SQLite's planner,
+// without statistics, sees the returned lines' partial index as no better
+// than the covering index of 日期时间 and reads the whole period: the returns
+// name it, where the installation has it.
+QString articleSource(Db& db, const Filter& f)
+{
+    const QString returns = QStringLiteral("销售明细表_退货");
+    if (f.returnsOnly && !db.isPostgres()
+        && selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+                     {{QStringLiteral("n"), returns}}).size() > 0)
+        return QStringLiteral("销售明细表 indexed by ") + returns;
+    return QStringLiteral("销售明细表");
+}
+
 // The sums of `columns` over a view's rows under `f`: from the daily summary
 // where it holds them, else from the rows themselves (销售明细表 or 销售总表).
 QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList& columns)
 {
     QStringList sums;
     for (const QString& c : columns) sums << QStringLiteral("sum(%1) as %1").arg(c);
-    const QString table = v == View::ByArticle ? QStringLiteral("销售明细表") : QStringLiteral("销售总表");
+    const QString table = v == View::ByArticle ? articleSource(db, f) : QStringLiteral("销售总表");
     const QString rowsSql = QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table
-                            + QStringLiteral(" where 1=1") + conditions(db, v, f);
+                            + QStringLiteral(" where 1=1") + conditions(v, f);
     QMap<QString, Money> out;
     const auto add = [&](Query& q) {
         q.open();
@@ -201,10 +223,10 @@ DataTable newestLines(Db& db, const Filter& f, int limit)
 {
     Query q(db);
     q.setSql(QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from (select "
-                                                                        "编号,销售单号,日期时间,操作员,品名,商品类别,尺码,颜色,数量 from "
+                                                                        "编号,销售单号,日期时间,操作员,导购员,品名,商品类别,尺码,颜色,数量 from "
                                                                         "销售明细表 order by 编号 desc limit %1) 新 where 1=1")
                                                                             .arg(NewestWalk)
-             + conditions(db, View::ByArticle, f) + QStringLiteral(" order by 编号 desc limit %1) order by 编号 desc").arg(limit));
+             + conditions(View::ByArticle, f) + QStringLiteral(" order by 编号 desc limit %1) order by 编号 desc").arg(limit));
     bindFilter(q, f);
     q.open();
     return q.fetchAll();
@@ -245,7 +267,10 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
     const bool next = after.size() > 0;
     const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
     QString sql;
-    if (byArticle && f.from && !next && limit > 0) {
+    // The guide, a 货号 and the returns have indexes of their own that find
+    // the period's few matching lines at once.
+    const bool indexed = f.guide || f.number || f.returnsOnly;
+    if (byArticle && f.from && !next && limit > 0 && !indexed) {
         // The first page of a period that reaches the newest lines: the
         // newest lines of the shop, walked back from the last 编号 (their
         // pages lie at the table's end), hold it when their matches fill it.
@@ -258,13 +283,12 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
         // period, sorting the period's 编号 ("+0": not in key order) beats walking
         // the key back from the newest line to a month long past.
         const QString key = f.from ? QStringLiteral("编号+0") : QStringLiteral("编号");
-        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from "
-                                                                         "销售明细表 where 1=1")
-              + conditions(db, v, f) + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ")
-              + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
+        sql = QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from ")
+              + articleSource(db, f) + QStringLiteral(" where 1=1") + conditions(v, f)
+              + (next ? QStringLiteral(" and 编号<:k1") : QString()) + QStringLiteral(" order by ") + key + QStringLiteral(" desc") + page + QStringLiteral(") order by 编号 desc");
     } else {
         // Pages follow each other by the ordering key of the last row read.
-        sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(db, v, f)
+        sql = QStringLiteral("select ") + saleSelectList(db) + QStringLiteral(" from 销售总表 where 1=1") + conditions(v, f)
               + (next ? QStringLiteral(" and 日期时间>=:k1 and (日期时间>:k1 or 销售单号>:k2)") : QString())
               + QStringLiteral(" order by 日期时间,销售单号") + page;
     }

@@ -267,7 +267,7 @@ void bindTenders(Query& q, const QVector<TenderRow>& rows, const QString& body)
 }
 
 const QStringList DetailColumns = QStringLiteral("品名,条形码,计量单位,销售价,销售单号,数量,可退数量,金额合计,操作员,"
-                                                "日期时间,打折,利润,销售类型,商品类别,尺码,颜色,商品编码,库房名称,成本价").split(u',');
+                                                "日期时间,打折,利润,销售类型,商品类别,尺码,颜色,商品编码,库房名称,成本价,导购员").split(u',');
 
 // The statement for `n` detail rows; their parameters end in the row's index.
 QString detailSql(qsizetype n)
@@ -310,6 +310,7 @@ void bindDetails(Query& q, const TicketLine* lines, qsizetype n, const Sale& s, 
         bind("颜色", l.colour);
         bind("商品编码", l.articleId);
         bind("库房名称", l.warehouse.isEmpty() ? s.warehouse : l.warehouse);
+        bind("导购员", s.guide);  // as on the header, which the triggers keep it equal to
     }
 }
 

@@ -16,10 +16,13 @@
 #include <Uxiaoshou_chaxun.h>
 #include <reportpreview.h>
 #include <reporttable.h>
+#include <schema.h>
 #include <testsupport.h>
 
 using namespace sd;
 using till::TFxiaoshou_chaxun;
+
+Q_DECLARE_METATYPE(sd::till::salesquery::Filter)
 
 namespace {
 
@@ -147,6 +150,104 @@ QList<QStringList> sheetCells(const QString& xml)
         rows << cells;
     }
     return rows;
+}
+
+// Sales whose lines and headers went through what a shop does to them, for
+// comparing the views with the plain reading of the lines and headers:
+//   LS1001 小张 2009-04-01 10:00  lines 衬衫 L 红 (at 2009-03-31 23:00, before its header's day), 裤子
+//   LS1002 小李→小张 after posting, cashier 乙  lines 衬衫 -1 (a return), 外套 M
+//   PF1003 小李 (wholesale, its lines carry PF1003)  line 衬衫 M 红
+//   LS1004 小王  its line written before its header (on SQLite)
+//   LS1005 小赵, renumbered to body 1006: the lines of 1006 are its own now, those of 1005 no sale's
+//   LS1007 小张, deleted: its line is no sale's
+//   a line of 1008 renumbered to 1001, LS1001's
+// 衬衫 is the name of two articles (货号 X1 and X2); 裤子 is Y1's, 外套 W1's.
+void addHistory(Db& db)
+{
+    const char* sql[] = {
+        "insert into 商品列表 (货号,商品名称) values ('X1','衬衫'),('X2','衬衫'),('Y1','裤子'),('W1','外套')",
+        "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,会员卡号,现金收入) values "
+        "('LS1001','1001','零售','2009-04-01 10:00:00','甲','小张','V1',100),"
+        "('LS1002','1002','零售','2009-04-01 11:00:00','乙','小李','',20),"
+        "('PF1003','1003','批发','2009-04-01 11:00:00','甲','小李','',300)",
+        "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,尺码,颜色,数量,金额合计,利润) values "
+        "('1001','零售','2009-03-31 23:00:00','甲','衬衫','上衣','L','红',1,60,30),"
+        "('1001','零售','2009-04-01 10:00:00','甲','裤子','裤子','L','蓝',1,40,20),"
+        "('1002','零售','2009-04-01 11:00:00','乙','衬衫','上衣','L','红',-1,-60,-30),"
+        "('1002','零售','2009-04-01 11:00:00','乙','外套','上衣','M','黑',1,80,40),"
+        "('PF1003','批发','2009-04-01 11:00:00','甲','衬衫','上衣','M','红',5,300,100),"
+        "('1004','零售','2009-04-02 09:00:00','甲','衬衫','上衣','M','红',1,60,30),"
+        "('1005','零售','2009-04-02 09:30:00','甲','裤子','裤子','L','蓝',1,40,20),"
+        "('1006','零售','2009-04-02 09:30:00','甲','外套','上衣','L','红',1,80,40),"
+        "('1007','零售','2009-04-02 10:00:00','甲','衬衫','上衣','L','红',1,60,30),"
+        "('1008','零售','2009-04-02 10:30:00','甲','衬衫','上衣','M','红',2,120,60)",
+        "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入) values "
+        "('LS1004','1004','零售','2009-04-02 09:00:00','甲','小王',60),"
+        "('LS1005','1005','零售','2009-04-02 09:30:00','甲','小赵',80),"
+        "('LS1007','1007','零售','2009-04-02 10:00:00','甲','小张',60)",
+        "update 销售总表 set 导购员='小张' where 销售单号='LS1002'",
+        "update 销售总表 set 销售辅助单号='1006' where 销售单号='LS1005'",
+        "delete from 销售总表 where 销售单号='LS1007'",
+        "update 销售明细表 set 销售单号='1001' where 销售单号='1008'",
+    };
+    // PostgreSQL's daily summary counts a sale's lines under its guide when
+    // its header comes first, as every posting writes them: there the late
+    // headers go before the lines.
+    if (db.isPostgres()) std::swap(sql[2], sql[3]);
+    for (const char* s : sql) execSql(db, QString::fromUtf8(s));
+}
+
+// The checked filters the way the window's first version read them: every
+// line and header looked at, the guide and the card through the header.
+QString plainConditions(till::salesquery::View v, const till::salesquery::Filter& f, QVariantMap& p)
+{
+    const bool byArticle = v == till::salesquery::View::ByArticle;
+    const QString key = "case when 销售类型='零售' then 销售辅助单号 else 销售单号 end";
+    const QString lineKey = "case when 销售总表.销售类型='零售' then 销售总表.销售辅助单号 else 销售总表.销售单号 end";
+    QString s;
+    if (f.from) {
+        s += " and 日期时间 between :sj1 and :sj2";
+        p["sj1"] = f.from->toString("yyyy-MM-dd");
+        p["sj2"] = f.to->addDays(1).toString("yyyy-MM-dd");
+    }
+    if (f.returnsOnly)
+        s += byArticle ? " and 数量<0" : " and exists (select 1 from 销售明细表 d where d.销售单号=" + lineKey + " and d.数量<0)";
+    const auto header = [&](const QString& column, const std::optional<QString>& value) {
+        if (!value) return;
+        s += byArticle ? " and 销售单号 in (select " + key + " from 销售总表 where " + column + "=:" + column + ")"
+                       : " and " + column + "=:" + column;
+        p[column] = *value;
+    };
+    header("导购员", f.guide);
+    header("会员卡号", f.card);
+    if (f.cashier) {  // on the line as on the header
+        s += " and 操作员=:操作员";
+        p["操作员"] = *f.cashier;
+    }
+    QString line;
+    const auto onLine = [&](const QString& column, const std::optional<QString>& value, const QString& test) {
+        if (!value) return;
+        line += test;
+        p[column] = *value;
+    };
+    onLine("货号", f.number, " and 品名 in (select 商品名称 from 商品列表 where 货号=:货号)");
+    onLine("商品类别", f.category, " and 商品类别=:商品类别");
+    onLine("尺码", f.size, " and 尺码=:尺码");
+    onLine("颜色", f.colour, " and 颜色=:颜色");
+    if (!line.isEmpty()) s += byArticle ? line : " and exists (select 1 from 销售明细表 d where d.销售单号=" + lineKey + line + ")";
+    return s;
+}
+
+// A view's rows read page by page (`perPage` rows each), as one column.
+QStringList paged(Db& db, till::salesquery::View v, const till::salesquery::Filter& f, const QString& column, int perPage)
+{
+    QStringList out;
+    DataTable page;
+    do {
+        page = till::salesquery::rows(db, v, f, page, perPage);
+        for (int r = 0; r < page.size(); ++r) out << page.value(r, column).toString();
+    } while (perPage > 0 && page.size() == perPage && out.size() < 100);
+    return out;
 }
 
 }  // namespace
@@ -291,6 +392,113 @@ private slots:
         QCOMPARE(t.articles(), lineTimes);
         QCOMPARE(t.sales(), sales);
         QCOMPARE(t.w.Footer2->text(), QString("现金收入合计：%1    账户支付合计：0    代金卷合计：0    信用卡收取合计：0").arg(cash));
+    }
+
+    // Every filter's pages and sums, through whichever index serves it, are
+    // those of the plain reading of the lines and headers, after guides,
+    // numbers and headers changed under posted lines.
+    void indexedPathsReadAsThePlainRows_data()
+    {
+        using till::salesquery::Filter;
+        QTest::addColumn<Filter>("filter");
+        QTest::addColumn<int>("articles");  // how many lines the by-article view lists
+        const auto with = [](auto set) {
+            Filter f;
+            set(f);
+            return f;
+        };
+        const auto day = [](Filter& f, int d) { f.from = f.to = QDate(2009, 4, d); };
+        QTest::newRow("no filter") << Filter() << 10;
+        QTest::newRow("a day") << with([&](Filter& f) { day(f, 2); }) << 5;
+        QTest::newRow("guide") << with([](Filter& f) { f.guide = "小张"; }) << 5;
+        QTest::newRow("guide over a day") << with([&](Filter& f) { f.guide = "小张"; day(f, 1); }) << 3;
+        QTest::newRow("guide, a line before its header's day") << with([](Filter& f) {
+            f.guide = "小张";
+            f.from = f.to = QDate(2009, 3, 31);
+        }) << 1;
+        QTest::newRow("guide changed away") << with([](Filter& f) { f.guide = "小李"; }) << 1;
+        QTest::newRow("guide of a renumbered sale") << with([](Filter& f) { f.guide = "小赵"; }) << 1;
+        QTest::newRow("guide of a header written last") << with([](Filter& f) { f.guide = "小王"; }) << 1;
+        QTest::newRow("guide of no sale") << with([](Filter& f) { f.guide = "小陈"; }) << 0;
+        QTest::newRow("card") << with([](Filter& f) { f.card = "V1"; }) << 3;
+        QTest::newRow("货号 of a shared name") << with([](Filter& f) { f.number = "X1"; }) << 6;
+        QTest::newRow("货号 over a day") << with([&](Filter& f) { f.number = "X2"; day(f, 2); }) << 3;
+        QTest::newRow("货号 of no article") << with([](Filter& f) { f.number = "Z9"; }) << 0;
+        QTest::newRow("returns") << with([](Filter& f) { f.returnsOnly = true; }) << 1;
+        QTest::newRow("returns over a day without one") << with([&](Filter& f) { f.returnsOnly = true; day(f, 2); }) << 0;
+        QTest::newRow("returns and a 货号") << with([](Filter& f) { f.returnsOnly = true; f.number = "X1"; }) << 1;
+        // A sale with a return of one article and a sale of another: no
+        // line is both, the sale has both.
+        QTest::newRow("returns and another 货号") << with([](Filter& f) { f.returnsOnly = true; f.number = "W1"; }) << 0;
+        QTest::newRow("returns and a colour") << with([](Filter& f) { f.returnsOnly = true; f.colour = "黑"; }) << 0;
+        QTest::newRow("category") << with([](Filter& f) { f.category = "裤子"; }) << 2;
+        QTest::newRow("several at once")
+            << with([&](Filter& f) { f.guide = "小张"; f.cashier = "乙"; f.category = "上衣"; f.size = "M"; day(f, 1); }) << 1;
+        QTest::newRow("guide, 货号 and cashier") << with([](Filter& f) { f.guide = "小张"; f.number = "X2"; f.cashier = "甲"; }) << 2;
+    }
+    void indexedPathsReadAsThePlainRows()
+    {
+        using till::salesquery::View;
+        QFETCH(till::salesquery::Filter, filter);
+        QFETCH(int, articles);
+        test::Shop shop;
+        Db& db = shop.main();
+        addHistory(db);
+        for (View v : {View::ByArticle, View::BySale}) {
+            const bool byArticle = v == View::ByArticle;
+            QVariantMap p;
+            const QString where = plainConditions(v, filter, p);
+            const QString column = byArticle ? "编号" : "销售单号";
+            QStringList plain;
+            for (const auto& r : selectAll(db, (byArticle ? "select 编号 from 销售明细表 where 1=1" : "select 销售单号 from 销售总表 where 1=1")
+                                                   + where + (byArticle ? " order by 编号 desc" : " order by 日期时间,销售单号"), p).rows)
+                plain << r[0].toString();
+            if (byArticle) QCOMPARE(plain.size(), articles);
+            for (int perPage : {0, 1, 2}) QCOMPARE(paged(db, v, filter, column, perPage), plain);
+            const QStringList sums = byArticle ? QStringList{"金额合计", "利润"} : till::salesquery::tenderFields();
+            QStringList columns;
+            for (const QString& c : sums) columns << "sum(" + c + ") as " + c;
+            const DataTable plainSums =
+                selectAll(db, "select " + columns.join(',') + (byArticle ? " from 销售明细表 where 1=1" : " from 销售总表 where 1=1") + where, p);
+            if (byArticle) {
+                const auto got = till::salesquery::articleSums(db, filter);
+                QCOMPARE(got.amount, Money::fromVariant(plainSums.value(0, "金额合计")));
+                QCOMPARE(got.profit, Money::fromVariant(plainSums.value(0, "利润")));
+            } else {
+                const auto got = till::salesquery::saleSums(db, filter);
+                for (const QString& c : sums) QCOMPARE(got.value(c), Money::fromVariant(plainSums.value(0, c)));
+            }
+        }
+    }
+
+    // An older installation's lines have no guide: the upgrade gives each
+    // line its sale's guide, run once or twice, and brings the triggers.
+    void upgradeGivesTheLinesTheirGuides()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        addHistory(db);
+        const QString guides = "select 编号,导购员 from 销售明细表 order by 编号";
+        const auto column = [&] {
+            QStringList out;
+            for (const auto& r : selectAll(db, guides).rows) out << r[0].toString() + ':' + r[1].toString();
+            return out;
+        };
+        const QStringList kept = column();
+        QCOMPARE(kept.mid(0, 3), QStringList({"1:小张", "2:小张", "3:小张"}));
+        const QStringList dropped = db.isPostgres()
+                                        ? QStringList{"drop function 销售明细表_导购员() cascade", "drop function 销售总表_导购员() cascade"}
+                                        : QStringList{"drop trigger 销售明细表_导购员_ai", "drop trigger 销售明细表_导购员_au",
+                                                      "drop trigger 销售总表_导购员_ai", "drop trigger 销售总表_导购员_ad",
+                                                      "drop trigger 销售总表_导购员_au"};
+        for (const QString& sql : dropped) execSql(db, sql);
+        execSql(db, "update 销售明细表 set 导购员=null");
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& sql : schema::upgradeTables(db.kind(), schema::SalesQueryUpgradeVersion)) db.execRaw(sql);
+            QCOMPARE(column(), kept);
+        }
+        execSql(db, "update 销售总表 set 导购员='小陈' where 销售单号='LS1001'");
+        QCOMPARE(column().mid(0, 2), QStringList({"1:小陈", "2:小陈"}));
     }
 
     void quickPeriods_data()
