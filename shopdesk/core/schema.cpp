@@ -845,13 +845,6 @@ QStringList fillSaleValueSummary(DbKind kind)
 
 namespace {
 
-// The key a header's lines carry in 销售明细表.销售单号 (the sales query's
-// LineKey): a retail header's number body, any other header's number.
-QString lineKeyOf(const QString& h)
-{
-    return QStringLiteral("case when %1.销售类型='零售' then %1.销售辅助单号 else %1.销售单号 end").arg(h);
-}
-
 // The guide of the sale whose lines carry the key `key` (null without one).
 QString guideOfKey(const QString& key)
 {
