@@ -596,12 +596,17 @@ Report stockAge(Db& main, const Filter& f)
                                         "where r.商品编码=s.商品编码 and r.库房名称=s.库房名称 and r.单据类型='采购入库' "
                                         "and r.填表日期<=:止) end")
                              .arg(bandOf(QStringLiteral("s.最后入库")), bandOf(QStringLiteral("max(r.填表日期)")));
+    // The unary plus keeps SQLite from reading the stock rows article by
+    // article through their index: it reads them in their own order and
+    // finds each article by its key. PostgreSQL would estimate a group per
+    // stock row (the band reads the row's key) and sort them all to add
+    // them up; over a subquery's column it adds them up in a hash.
     Query q(main);
     openSql(q,
-            QStringLiteral("select %1 as 段,sum(s.数量) as 数量,sum(s.数量*coalesce(a.成本价,a.预设进价,0)) as 成本金额,"
-                           "sum(s.数量*coalesce(a.零售价格,0)) as 零售金额 from 库存总表 s join 商品列表 a on a.id=s.商品编码 "
-                           "where %2 group by 1 order by 1")
-                .arg(band, stock),
+            QStringLiteral("select 段,sum(数量) as 数量,sum(成本金额) as 成本金额,sum(零售金额) as 零售金额 from (select %1 as 段,"
+                           "s.数量,s.数量*coalesce(a.成本价,a.预设进价,0) as 成本金额,s.数量*coalesce(a.零售价格,0) as 零售金额 "
+                           "from 库存总表 s join 商品列表 a on a.id=+s.商品编码 where %2%3) x group by 段 order by 段")
+                .arg(band, stock, main.isPostgres() ? QStringLiteral(" offset 0") : QString()),
             p);
     const QStringList labels = {QString(), QStringLiteral("30天以内"), QStringLiteral("31-90天"), QStringLiteral("91-180天"),
                                 QStringLiteral("181-365天"), QStringLiteral("一年以上"), QStringLiteral("无入库记录")};
