@@ -716,7 +716,10 @@ QStringList lastReceiptTriggers(DbKind kind)
 
 QString fillLastReceipt()
 {
-    return QStringLiteral("update 库存总表 set 最后入库=%1")
+    // A row without a day and without receipts stays as it is: most rows of
+    // a large shop, which the upgrade need not write.
+    return QStringLiteral("update 库存总表 set 最后入库=%1 where 最后入库 is not null or exists (select 1 from 出库入库明细表 r "
+                          "where r.商品编码=库存总表.商品编码 and r.库房名称=库存总表.库房名称 and r.单据类型='采购入库')")
         .arg(lastReceiptOf(QStringLiteral("库存总表.商品编码"), QStringLiteral("库存总表.库房名称")));
 }
 

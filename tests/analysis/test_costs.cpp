@@ -328,7 +328,7 @@ private slots:
                 analysis::Filter f = march();
                 f.from = end.addDays(-30);
                 f.to = end;
-                for (const char* where : {"", "A", "B", "分店一"}) {
+                for (const char* where : {"", "A", "B", "C", "分店一"}) {
                     f.warehouse = where == QString("分店一") ? QString() : QString(where);
                     f.branch = where == QString("分店一") ? QString(where) : QString();
                     const QStringList got = rowsOf(analysis::run(db, analysis::View::StockAge, f));
@@ -362,10 +362,20 @@ private slots:
         db.execRaw("update 出库入库明细表 set 填表日期='2025-06-30' where 填表日期>='2026-05-20' and 填表日期<'2026-05-21'");
         db.execRaw("update 出库入库明细表 set 库房名称='A' where 单据编号='RKX1'");
         check("changed receipts");
-        // The upgrade fills the day of every stock row from the receipts.
+        // Warehouse B, received again, renamed C by hand: its receipts first,
+        // then its stock rows.
+        document(db, Document::PurchaseReceipt, QDate(2026, 7, 10), {line(1, Money(40), {{"M", "红", Money(2)}})}, "B");
+        db.execRaw("update 出库入库明细表 set 库房名称='C' where 库房名称='B'");
+        db.execRaw("update 库存总表 set 库房名称='C' where 库房名称='B'");
+        check("renamed warehouse");
+        // The upgrade fills the day of every stock row from the receipts, from
+        // none (an older installation) or from wrong ones.
         db.execRaw("update 库存总表 set 最后入库=null");
         db.execRaw(schema::fillLastReceipt());
         check("upgrade fill");
+        db.execRaw("update 库存总表 set 最后入库='2027-01-01'");
+        db.execRaw(schema::fillLastReceipt());
+        check("upgrade fill again");
     }
 
     void filtersAndComparison()
