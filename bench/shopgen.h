@@ -8,9 +8,9 @@
 //
 // The rows go to the engine through its own bulk path (loader below): COPY on
 // PostgreSQL, one transaction of prepared inserts on SQLite, with the
-// secondary indexes (and the triggers of the character pairs, on SQLite also
-// those of the trigram index) dropped or off for the load and built again
-// afterwards.
+// secondary indexes (and the triggers of the character pairs and triples, on
+// SQLite also those of the trigram index) dropped or off for the load and
+// built again afterwards.
 // `KeptShop` keeps a generated database between runs, so that a large shop
 // is generated once.
 #include <QDateTime>
@@ -29,6 +29,7 @@
 #include <db.h>
 #include <initializer_list>
 #include <install.h>
+#include <Udm.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <random>
@@ -143,8 +144,9 @@ public:
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
         for (const std::string& t : fts_) exec(("insert into \"" + t + "\"(\"" + t + "\") values('rebuild')").c_str());
-        // The character pairs of 货号, written as an older installation's upgrade writes them.
-        for (const QString& sql : schema::upgradeTables(DbKind::Access, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
+        // The character pairs and triples of 货号, written as an older installation's upgrade writes them.
+        for (const QString& version : {schema::PairSearchUpgradeVersion, schema::TripleSearchUpgradeVersion})
+            for (const QString& sql : schema::upgradeTables(DbKind::Access, version)) exec(sql.toUtf8().constData());
         exec("analyze");
         exec("pragma locking_mode=normal");
         exec("pragma journal_mode=wal");
@@ -237,8 +239,9 @@ public:
         for (const QString& t : summarised) exec(("alter table " + t.toStdString() + " enable trigger user").c_str());
         exec("commit");
         for (const std::string& sql : rebuild_) exec(sql.c_str());
-        // The character pairs of 货号, written as an older installation's upgrade writes them.
-        for (const QString& sql : schema::upgradeTables(DbKind::Sql, schema::PairSearchUpgradeVersion)) exec(sql.toUtf8().constData());
+        // The character pairs and triples of 货号, written as an older installation's upgrade writes them.
+        for (const QString& version : {schema::PairSearchUpgradeVersion, schema::TripleSearchUpgradeVersion})
+            for (const QString& sql : schema::upgradeTables(DbKind::Sql, version)) exec(sql.toUtf8().constData());
         // As autovacuum leaves a shop that has run for a while: index-only
         // reads where the visibility map says the rows are settled.
         exec("vacuum analyze");
@@ -498,17 +501,7 @@ public:
         if (finished()) {
             postgres_ ? db.openPostgres(params()) : db.openExistingSqlite(file());
             say(QStringLiteral("  the shop of scale %1 generated before: %2").arg(scale_).arg(postgres_ ? name_ : file()));
-            // A shop kept from an earlier build gets the tables added since,
-            // as an installation's start adds them (without the wait limit).
-            db.setWaitLimit(3600);
-            const auto restore = qScopeGuard([&] { db.setWaitLimit(0); });
-            for (const schema::Table& t : schema::tables(schema::Database::Main)) {
-                if (schema::addedIn(t.name).isEmpty() || db.hasTable(t.name)) continue;
-                QElapsedTimer clock;
-                clock.start();
-                for (const QString& sql : schema::upgradeTables(db.kind(), schema::addedIn(t.name))) db.execRaw(sql);
-                say(QStringLiteral("  added %1: %2 s").arg(t.name).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
-            }
+            upgrade(db);
             return detail::drawShop(nullptr, scale_);
         }
         if (postgres_) {
@@ -521,12 +514,41 @@ public:
         }
         install::createMainSchema(db);
         Shop s = generateShop(db, scale_);
+        // Generated with this build's whole schema: no version is pending.
+        Query v(db);
+        v.setSql(QStringLiteral("update 版本号 set 版本号=:v"));
+        v.bind(QStringLiteral("v"), schema::upgrades(db.kind()).last().version);
+        v.exec();
         if (postgres_) admin(QStringLiteral("comment on database ") + name_ + QStringLiteral(" is 'shopgen finished'"));
         else if (QFile m(marker()); !m.open(QIODevice::WriteOnly)) say(QStringLiteral("could not write ") + marker());
         return s;
     }
 
 private:
+    // A shop kept from an earlier build gets what later versions added, the
+    // way an installation's start brings them: through buding.db's statements
+    // (here a fresh one of this build) and the version row. Shops kept before
+    // the version row was kept up to date hold everything up to the daily
+    // summary's version.
+    void upgrade(Db& db)
+    {
+        Query v(db);
+        v.setSql(QStringLiteral("update 版本号 set 版本号=:v where 版本号=:first"));
+        v.bind(QStringLiteral("v"), schema::DailySummaryUpgradeVersion);
+        v.bind(QStringLiteral("first"), schema::CurrentVersion);
+        v.exec();
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("buding.db"));
+        install::createPatchDatabase(file);
+        Db patch;
+        patch.openSqlite(file);
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList notes = upgradeSchema(db, patch, db.isPostgres() ? QStringLiteral("sql") : QStringLiteral("access"));
+        for (const QString& n : notes)
+            if (n.startsWith(QStringLiteral("失败："))) say(QStringLiteral("  upgrade: ") + n);
+        if (!notes.isEmpty()) say(QStringLiteral("  upgraded the kept shop: %1 statements, %2 s").arg(notes.size()).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    }
     QString marker() const { return QDir(folder_).filePath(QStringLiteral("generated")); }
     // Statements on the server's maintenance database.
     static DataTable admin(const QString& sql)

@@ -84,23 +84,26 @@ DataTable stockRows(Db& db, const StockFilter& f, const QString& codeCondition, 
     return stockQuery(db, f, sql + codeCondition + QStringLiteral(" group by 商品编码,商品名称,货号") + tail, code);
 }
 
-// A text of two characters (hasArticlePairs): the articles holding the
-// pair, walked in article order in ArticlePairTable, each kept when a row of
-// 库存总表 matches (a subquery of its own, one article at a time, so that
-// the walk stops once the page's articles are found, and no plan can read
-// all that hold the pair first), then their rows grouped as in stockRows.
-DataTable pairPlanRows(Db& db, const StockFilter& f, qint64 from, int limit)
+// A text of two or three characters (articleGramsFor): the articles holding
+// it as a piece, walked in article order in the pieces' table, each kept
+// when a row of 库存总表 matches (a subquery of its own, one article at a
+// time, so that the walk stops once the page's articles are found, and no
+// plan can read all that hold the piece first), then their rows grouped as
+// in stockRows. The rows' own match is written so that no index of 货号 can
+// serve it (PostgreSQL's trigram index would read every match again).
+DataTable gramPlanRows(Db& db, const schema::ArticleGrams& g, const StockFilter& f, qint64 from, int limit)
 {
     const bool one = f.warehouse != AllWarehouses;
     const QString sql =
-        QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号 %1 :货号%2 and 商品编码 in (select "
-                       "p.商品编码 from %3 p where p.字对=lower(:字对) and p.商品编码>=:code and (select 1 from 库存总表 s where "
+        QStringLiteral("select 商品编码,商品名称,sum(数量) as 数量,货号 from 库存总表 where 货号||'' %1 :货号%2 and 商品编码 in (select "
+                       "p.商品编码 from %3 p where p.%6=lower(:字组) and p.商品编码>=:code and (select 1 from 库存总表 s where "
                        "s.商品编码=p.商品编码 and s.货号 %1 :货号%4 limit 1) is not null order by p.商品编码 limit %5) "
                        "group by 商品编码,商品名称,货号 order by 商品编码,商品名称,货号 limit %5")
-            .arg(likeAnyCase(db), one ? QStringLiteral(" and 库房名称=:库房名称") : QString(), schema::ArticlePairTable,
+            .arg(likeAnyCase(db), one ? QStringLiteral(" and 库房名称=:库房名称") : QString(), g.table,
                  one ? QStringLiteral(" and s.库房名称=:库房名称") : QString())
-            .arg(limit);
-    return stockQuery(db, f, sql, from, {{QStringLiteral("字对"), f.number}});
+            .arg(limit)
+            .arg(g.column);
+    return stockQuery(db, f, sql, from, {{QStringLiteral("字组"), f.number}});
 }
 
 qint64 codeAt(const DataTable& t, int row) { return Money::fromVariant(t.rows[row][0]).truncated(); }
@@ -143,9 +146,13 @@ bool hasArticleNumberIndex(Db& db, const QString& text)
     return !db.isPostgres() && text.size() >= 3 && db.hasTable(QStringLiteral("商品列表_货号"));
 }
 
-bool hasArticlePairs(Db& db, const QString& text)
+std::optional<schema::ArticleGrams> articleGramsFor(Db& db, const QString& text)
 {
-    return text.toUcs4().size() == 2 && !hasLikeCharacters(text) && db.hasTable(schema::ArticlePairTable);
+    const qsizetype length = text.toUcs4().size();
+    if ((length != 2 && length != 3) || hasLikeCharacters(text)) return std::nullopt;
+    const schema::ArticleGrams g = schema::articleGrams(int(length));
+    if (!db.hasTable(g.table)) return std::nullopt;
+    return g;
 }
 
 bool fixedSearchPlan(const Db& db, const QString& text)
@@ -156,8 +163,8 @@ bool fixedSearchPlan(const Db& db, const QString& text)
 StockPage stockPage(Db& db, const StockFilter& f, qint64 from, int pageSize)
 {
     StockPage page;
-    if (hasArticlePairs(db, f.number))
-        page.rows = pairPlanRows(db, f, from, pageSize + 1);
+    if (const auto grams = articleGramsFor(db, f.number))
+        page.rows = gramPlanRows(db, *grams, f, from, pageSize + 1);
     else if (fixedSearchPlan(db, f.number))
         page.rows = fixedPlanRows(db, f, from, pageSize + 1);
     else

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <schema.h>
 
 class QAction;
 class QComboBox;
@@ -69,10 +70,11 @@ QStringList warehouseNames(Db& db);
 // SQLite: whether a "contains" search for `text` goes through the trigram
 // index 商品列表_货号 (the library has FTS5 and the text is long enough).
 bool hasArticleNumberIndex(Db& db, const QString& text);
-// Whether a "contains" search for `text` finds its articles through the
-// character pairs of 货号 (schema::ArticlePairTable): two characters without
-// a character of "like" itself, where the table is there.
-bool hasArticlePairs(Db& db, const QString& text);
+// The table through which a "contains" search for `text` finds its
+// articles: the character pairs of 货号 (schema::ArticlePairTable) for two
+// characters, the triples (schema::ArticleTripleTable) for three, without a
+// character of "like" itself, where the table is there.
+std::optional<schema::ArticleGrams> articleGramsFor(Db& db, const QString& text);
 
 inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiteral("ilike") : QStringLiteral("like"); }
 
@@ -81,7 +83,8 @@ inline QString likeAnyCase(const Db& db) { return db.isPostgres() ? QStringLiter
 // next ShortWalkFactor rows per row of the page in key order (a common text
 // fills its page there), then the rows the trigram index finds. Three
 // characters and more without a character of "like" itself (%, _, \); two
-// go through the pairs (hasArticlePairs), one keeps the plain query.
+// and three go through the pairs and triples (articleGramsFor), one keeps
+// the plain query.
 bool fixedSearchPlan(const Db& db, const QString& text);
 inline constexpr int ShortWalkFactor = 10;
 

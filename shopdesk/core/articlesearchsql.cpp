@@ -9,16 +9,17 @@ DataTable searchArticles(Db& main, bool all, const QString& text, qint64 afterId
 {
     QVariantMap params{{QStringLiteral("id"), afterId}};
     if (!all) params.insert(QStringLiteral("货号"), QStringLiteral("%") + text + QStringLiteral("%"));
-    if (!all && hasArticlePairs(main, text)) {
-        // The articles holding the pair, in id order, until the page is full
-        // (each checked on its own, so that the walk stops there).
-        params.insert(QStringLiteral("字对"), text);
+    if (const auto grams = all ? std::nullopt : articleGramsFor(main, text)) {
+        // The articles holding the text as a piece, in id order, until the
+        // page is full (each checked on its own, so that the walk stops there).
+        params.insert(QStringLiteral("字组"), text);
         return selectAll(main,
-                         QStringLiteral("select * from 商品列表 where id in (select p.商品编码 from %1 p where p.字对=lower(:字对) "
+                         QStringLiteral("select * from 商品列表 where id in (select p.商品编码 from %1 p where p.%4=lower(:字组) "
                                         "and p.商品编码>:id and (select 1 from 商品列表 a where a.id=p.商品编码 and a.货号 %2 :货号) "
                                         "is not null order by p.商品编码 limit %3) order by id")
-                             .arg(schema::ArticlePairTable, likeAnyCase(main))
-                             .arg(limit),
+                             .arg(grams->table, likeAnyCase(main))
+                             .arg(limit)
+                             .arg(grams->column),
                          params);
     }
     if (!all && fixedSearchPlan(main, text)) {

@@ -218,6 +218,8 @@ QVector<Table> mainTables()
                N("账户支付"), N("代金卷"), N("信用卡收取"), N("金额")},
               {L({"日期", "维度", "值"})},
               {}});
+    // See ArticleTripleTable.
+    t.append({ArticleTripleTable, {T("三字"), I("商品编码")}, {}, {}, {}, L({"三字", "商品编码"})});
     return t;
 }
 
@@ -267,7 +269,8 @@ const QHash<QString, QString>& laterTables()
                                                   {QStringLiteral("调拨总表"), StockLedgerUpgradeVersion},
                                                   {QStringLiteral("调拨明细"), StockLedgerUpgradeVersion},
                                                   {ArticlePairTable, PairSearchUpgradeVersion},
-                                                  {QStringLiteral("销售日汇总"), DailySummaryUpgradeVersion}};
+                                                  {QStringLiteral("销售日汇总"), DailySummaryUpgradeVersion},
+                                                  {ArticleTripleTable, TripleSearchUpgradeVersion}};
     return later;
 }
 
@@ -300,6 +303,11 @@ QString typeOf(ColKind k, DbKind kind)
 bool addedLater(const QString& table) { return laterTables().contains(table); }
 
 QString addedIn(const QString& table) { return laterTables().value(table); }
+
+ArticleGrams articleGrams(int length)
+{
+    return length == 3 ? ArticleGrams{ArticleTripleTable, QStringLiteral("三字")} : ArticleGrams{ArticlePairTable, QStringLiteral("字对")};
+}
 
 const QVector<Table>& tables(Database which)
 {
@@ -384,48 +392,58 @@ QStringList coveringIndexes()
     return {QStringLiteral("create index ix_stocklist on 库存总表 (商品编码,商品名称,货号,库房名称,数量)")};
 }
 
-// The character pairs of the text `number` (the first column), with the
-// article `id` where given, as the rows of a select over `from` (empty, or
-// tables and a comma). Core SQL only, as a trigger allows (no CTE): json_each
-// over an array of length(number) zeros numbers the positions.
-QString pairRows(DbKind kind, const QString& number, const QString& id, const QString& from = {})
+// The pieces of `length` neighbouring characters of the text `number` (the
+// first column), with the article `id` where given, as the rows of a select
+// over `from` (empty, or tables and a comma). Core SQL only, as a trigger
+// allows (no CTE): json_each over an array of zeros numbers the positions.
+QString gramRows(DbKind kind, int length, const QString& number, const QString& id, const QString& from = {})
 {
     const QString idColumn = id.isEmpty() ? QString() : u',' + id;
+    const QString n = QString::number(length), last = QString::number(length - 1);
     if (kind == DbKind::Sql)
-        return QStringLiteral("select lower(substr(%1,p.i,2))%2 from %3generate_series(1,char_length(%1)-1) p(i)")
-            .arg(number, idColumn, from.isEmpty() ? QString() : from + QStringLiteral(" lateral "));
-    return QStringLiteral("select lower(substr(%1,p.key+1,2))%2 from %3json_each('['||replace(hex(zeroblob(length(%1)-1)),"
-                          "'00','0,')||'0]') p where p.key<length(%1)-1")
-        .arg(number, idColumn, from);
+        return QStringLiteral("select lower(substr(%1,p.i,%4))%2 from %3generate_series(1,char_length(%1)-%5) p(i)")
+            .arg(number, idColumn, from.isEmpty() ? QString() : from + QStringLiteral(" lateral "), n, last);
+    return QStringLiteral("select lower(substr(%1,p.key+1,%4))%2 from %3json_each('['||replace(hex(zeroblob(length(%1)-%5)),"
+                          "'00','0,')||'0]') p where p.key<length(%1)-%5")
+        .arg(number, idColumn, from, n, last);
 }
 
-QString addPairs(DbKind kind, const QString& rows)
+QString addGrams(DbKind kind, const ArticleGrams& g, const QString& rows)
 {
-    return kind == DbKind::Sql ? QStringLiteral("insert into %1 (字对,商品编码) %2 on conflict do nothing").arg(ArticlePairTable, rows)
-                               : QStringLiteral("insert or ignore into %1 (字对,商品编码) %2").arg(ArticlePairTable, rows);
+    return kind == DbKind::Sql ? QStringLiteral("insert into %1 (%2,商品编码) %3 on conflict do nothing").arg(g.table, g.column, rows)
+                               : QStringLiteral("insert or ignore into %1 (%2,商品编码) %3").arg(g.table, g.column, rows);
 }
 
-// The triggers that keep ArticlePairTable in step with 商品列表. Rows go by
-// their key, from the pairs of the 货号 they were made of; an update of
-// anything but 货号 and id (the stock postings' 数量) leaves them alone.
-QStringList articlePairTriggers(DbKind kind)
+// The statement that writes the pieces of every article, as an older
+// installation's upgrade fills the table; harmless when run again.
+QString fillGrams(DbKind kind, int length)
 {
-    const QString add = addPairs(kind, pairRows(kind, QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
-    const QString remove = QStringLiteral("delete from %1 where 商品编码=old.id and 字对 in (%2);")
-                               .arg(ArticlePairTable, pairRows(kind, QStringLiteral("old.货号"), QString()));
+    return addGrams(kind, articleGrams(length), gramRows(kind, length, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
+}
+
+// The triggers that keep the table of `length`-character pieces in step with
+// 商品列表. Rows go by their key, from the pieces of the 货号 they were made
+// of; an update of anything but 货号 and id (the stock postings' 数量)
+// leaves them alone.
+QStringList articleGramTriggers(DbKind kind, int length)
+{
+    const ArticleGrams g = articleGrams(length);
+    const QString add = addGrams(kind, g, gramRows(kind, length, QStringLiteral("new.货号"), QStringLiteral("new.id"))) + u';';
+    const QString remove = QStringLiteral("delete from %1 where 商品编码=old.id and %2 in (%3);")
+                               .arg(g.table, g.column, gramRows(kind, length, QStringLiteral("old.货号"), QString()));
     if (kind == DbKind::Sql) {
         // One function for the three events; each statement harmless when run again.
         return {QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
                                "if tg_op<>'INSERT' then %2 end if; if tg_op<>'DELETE' then %3 end if; return null; end $$")
-                    .arg(ArticlePairTable, remove, add),
+                    .arg(g.table, remove, add),
                 QStringLiteral("create or replace trigger %1 after insert or delete or update of 货号,id on 商品列表 "
                                "for each row execute function %1()")
-                    .arg(ArticlePairTable)};
+                    .arg(g.table)};
     }
     const QString head = QStringLiteral("create trigger if not exists %1_%2 after %3 on 商品列表 begin ");
-    return {head.arg(ArticlePairTable, QStringLiteral("ai"), QStringLiteral("insert")) + add + QStringLiteral(" end"),
-            head.arg(ArticlePairTable, QStringLiteral("ad"), QStringLiteral("delete")) + remove + QStringLiteral(" end"),
-            head.arg(ArticlePairTable, QStringLiteral("au"), QStringLiteral("update of 货号,id")) + remove + u' ' + add
+    return {head.arg(g.table, QStringLiteral("ai"), QStringLiteral("insert")) + add + QStringLiteral(" end"),
+            head.arg(g.table, QStringLiteral("ad"), QStringLiteral("delete")) + remove + QStringLiteral(" end"),
+            head.arg(g.table, QStringLiteral("au"), QStringLiteral("update of 货号,id")) + remove + u' ' + add
                 + QStringLiteral(" end")};
 }
 
@@ -445,7 +463,8 @@ QStringList ddl(Database which, DbKind kind)
 {
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
-    if (which == Database::Main) out += coveringIndexes() + articlePairTriggers(kind) + dailySummary(kind);
+    if (which == Database::Main)
+        out += coveringIndexes() + articleGramTriggers(kind, 2) + dailySummary(kind) + articleGramTriggers(kind, 3);
     if (which == Database::Main) out += lastReceiptTriggers(kind);
     return out;
 }
@@ -809,11 +828,11 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
         // PostgreSQL found two characters by trigram indexes of 货号 with
         // every character doubled; the pairs serve it now, as on SQLite.
         if (kind == DbKind::Sql) out << QStringLiteral("drop index if exists ix_pair_stock") << QStringLiteral("drop index if exists ix_pair_article");
-        out << articlePairTriggers(kind)
-            << addPairs(kind, pairRows(kind, QStringLiteral("a.货号"), QStringLiteral("a.id"), QStringLiteral("商品列表 a,")));
+        out << articleGramTriggers(kind, 2) << fillGrams(kind, 2);
     }
     if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
     if (version == LastReceiptUpgradeVersion) out << lastReceiptTriggers(kind) << fillLastReceipt();
+    if (version == TripleSearchUpgradeVersion) out << articleGramTriggers(kind, 3) << fillGrams(kind, 3);
     return out;
 }
 

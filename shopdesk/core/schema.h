@@ -94,6 +94,20 @@ inline const QString PairSearchUpgradeVersion = QStringLiteral("201209170013");
 // the articles holding the pair in article order and stops when its page is
 // full, however many hold it.
 inline const QString ArticlePairTable = QStringLiteral("商品列表_字对");
+// Every three neighbouring characters the same way, for a search of three
+// characters (which matches ten times fewer articles than one of two, so the
+// trigram indexes' cost of reading every match before the first page would
+// grow with the shop), reaching older installations under
+// TripleSearchUpgradeVersion.
+inline const QString ArticleTripleTable = QStringLiteral("商品列表_三字");
+inline const QString TripleSearchUpgradeVersion = QStringLiteral("201209170018");
+// The table and column that hold the `length`-character pieces of 货号
+// (ArticlePairTable for 2, ArticleTripleTable for 3).
+struct ArticleGrams {
+    QString table;
+    QString column;
+};
+ArticleGrams articleGrams(int length);
 // The daily summary of the sales (销售日汇总) that the sales query's sums and
 // the day's takings read instead of the lines, and the version under which it
 // reaches older installations. dailySummary(): the triggers that keep it in

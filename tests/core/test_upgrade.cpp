@@ -227,12 +227,22 @@ private slots:
         }
     }
 
-    // The character pairs of 货号 follow the articles through every change,
-    // to the data initialisation's emptying; the upgrade that fills the table
-    // for an older installation (or a restored older backup) writes the same
-    // rows, run once or twice.
+    // The character pairs and triples of 货号 follow the articles through
+    // every change, to the data initialisation's emptying; the upgrade that
+    // fills each table for an older installation (or a restored older
+    // backup) writes the same rows, run once or twice.
+    void articlePairsFollowTheArticles_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("pairs") << 2 << schema::PairSearchUpgradeVersion;
+        QTest::newRow("triples") << 3 << schema::TripleSearchUpgradeVersion;
+    }
     void articlePairsFollowTheArticles()
     {
+        QFETCH(int, length);
+        QFETCH(QString, version);
+        const schema::ArticleGrams grams = schema::articleGrams(length);
         test::Shop shop;
         Db& main = shop.main();
         const QStringList numbers = {"AB-1", "红蓝ab", "x", "", "ABAB", "aB-1", QString("Xy").repeated(main.isPostgres() ? 127 : 150) + "Z" /* the column's length, beyond on SQLite */, "Q9-DEL"};
@@ -249,29 +259,29 @@ private slots:
             execSql(main, "update 商品列表 set 货号=null where id=3");
             tx.commit();
         }
-        // Every two neighbouring characters, ASCII letters in lower case (the
-        // only letters with a case here, so both engines fold them alike).
+        // Every `length` neighbouring characters, ASCII letters in lower case
+        // (the only letters with a case here, so both engines fold them alike).
         QStringList expected;
         for (const auto& r : selectAll(main, "select id, 货号 from 商品列表").rows) {
             QString n = r[1].toString();
             for (QChar& c : n)
                 if (c.unicode() < 128) c = c.toLower();
             QSet<QString> pairs;
-            for (int i = 0; i + 1 < n.size(); ++i) pairs.insert(n.mid(i, 2));
+            for (int i = 0; i + length <= n.size(); ++i) pairs.insert(n.mid(i, length));
             for (const QString& p : pairs) expected << p + '|' + r[0].toString();
         }
         expected.sort();
         const auto table = [&] {
             QStringList out;
-            for (const auto& r : selectAll(main, "select 字对, 商品编码 from " + schema::ArticlePairTable).rows)
+            for (const auto& r : selectAll(main, "select " + grams.column + ", 商品编码 from " + grams.table).rows)
                 out << r[0].toString() + '|' + r[1].toString();
             out.sort();
             return out;
         };
         QCOMPARE(table(), expected);
-        execSql(main, "delete from " + schema::ArticlePairTable);
+        execSql(main, "delete from " + grams.table);
         for (int round = 0; round < 2; ++round) {
-            for (const QString& sql : schema::upgradeTables(main.kind(), schema::PairSearchUpgradeVersion)) main.execRaw(sql);
+            for (const QString& sql : schema::upgradeTables(main.kind(), version)) main.execRaw(sql);
             QCOMPARE(table(), expected);
         }
         initialise(main, {.articles = true});  // the data initialisation empties 商品列表

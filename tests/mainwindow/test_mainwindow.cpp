@@ -319,9 +319,10 @@ private slots:
     // whichever way the text is looked up: a short walk in article order that
     // fills a page of a common text (and may stop inside an article's rows),
     // the trigram index for a rarer one, the character pairs of 货号 for two
-    // characters, the plain "like" for the rest. Pages of two rows here, so
-    // that every way is taken in a small shop. Article 38 was renamed to
-    // "Q9"; article 39 ("Q9-DEL", the same pair) was deleted with its stock.
+    // characters and the triples for three, the plain "like" for the rest.
+    // Pages of two rows here, so that every way is taken in a small shop.
+    // Article 38 was renamed to "Q9"; article 39 ("Q9-DEL", the same pair)
+    // was deleted with its stock.
     void searchesFindEveryMatchOnce_data()
     {
         QTest::addColumn<QString>("text");
@@ -352,6 +353,12 @@ private slots:
         QTest::newRow("two characters, the former 货号") << "LD" << QList<int>{};
         QTest::newRow("two Chinese characters") << "蓝色" << QList<int>{40};
         QTest::newRow("two characters, no match") << "QQ" << QList<int>{};
+        QTest::newRow("three characters at the start, other case") << "xab" << QList<int>{31};
+        QTest::newRow("three characters inside") << "b-7" << QList<int>{30, 31, 32};
+        QTest::newRow("three characters at the end") << "-7X" << QList<int>{30};
+        QTest::newRow("three characters of a deleted article") << "9-D" << QList<int>{};
+        QTest::newRow("three characters, the former 货号") << "OLD" << QList<int>{};
+        QTest::newRow("three Chinese characters") << "深蓝色" << QList<int>{40};
     }
     void searchesFindEveryMatchOnce()
     {
