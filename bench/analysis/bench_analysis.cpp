@@ -1,6 +1,7 @@
 // Benchmark of the owner's reports (经营分析) on the generated shop.
 //
-//   bench_analysis [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--days N] [--keep NAME]
+//   bench_analysis [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--days N] [--keep NAME] [--view CAPTION]
+//                   [--ago N]
 //
 // The shop of bench_stock (100,000 articles, 1,000,000 sale lines over the
 // past year at --scale 1) with a purchase receipt of every article on a day
@@ -14,8 +15,10 @@
 // after the run (SQLite: NAME.db in --dir or the temporary folder;
 // PostgreSQL: the database bench_analysis_NAME) and a later run with the same
 // name measures that shop again, at the scale it was made with, after giving
-// it the later indexes as an installation's start does. --explain yes prints
-// each statement and the engine's plan of it.
+// it the later indexes and the stock rows' day of their last receipt as an
+// installation's start does. --explain yes prints each statement and the
+// engine's plan of it; --view runs only the view of that caption (e.g.
+// 库龄与库存金额); --ago N ends the period N days ago (default 0, today).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -40,6 +43,8 @@ struct Config {
     int days = 30;
     QString keep;
     bool explain = false;
+    QString view;
+    int ago = 0;
 };
 
 // A receipt line for every article on a day of the past year, a tenth of them
@@ -130,6 +135,22 @@ PgParams keptPgDatabase(const QString& name)
     return bench::pgServer(name);
 }
 
+// A kept shop made before the stock rows kept the day of their last receipt
+// gets the column, its triggers and its fill, once.
+void addLastReceipt(Db& db)
+{
+    try {
+        db.selectRaw(QStringLiteral("select 最后入库 from 库存总表 where 1=0"));
+        return;
+    } catch (const DbError&) {
+    }
+    bench::say(QStringLiteral("  adding 库存总表.最后入库"));
+    Transaction tx(db);
+    for (const QString& sql : schema::upgradeTables(db.kind(), schema::LastReceiptUpgradeVersion)) db.execRaw(sql);
+    tx.commit();
+    db.execRaw(QStringLiteral("analyze"));
+}
+
 // Whether the shop was generated whole before (the receipts come last).
 bool generated(Db& db)
 {
@@ -139,7 +160,11 @@ bool generated(Db& db)
 
 void run(const QString& engine, const Config& c)
 {
-    bench::say(QStringLiteral("== %1, scale %2, last %3 days").arg(engine).arg(c.scale).arg(c.days));
+    bench::say(QStringLiteral("== %1, scale %2, last %3 days%4")
+                   .arg(engine)
+                   .arg(c.scale)
+                   .arg(c.days)
+                   .arg(c.ago ? QStringLiteral(", ending %1 days ago").arg(c.ago) : QString()));
     const QString base = c.dir.isEmpty() ? QDir::tempPath() : c.dir;
     QTemporaryDir tmp(base + "/bench_analysis-XXXXXX");
     const bool pg = engine == "pg";
@@ -157,6 +182,7 @@ void run(const QString& engine, const Config& c)
     if (!c.keep.isEmpty() && generated(db)) {
         bench::say(QStringLiteral("  the kept shop %1").arg(pg ? pgParams.database : db.fileName()));
         for (const QString& sql : schema::upgradeTables(db.kind(), schema::AnalysisUpgradeVersion)) db.execRaw(sql);
+        addLastReceipt(db);
     } else {
         if (db.hasTable(QStringLiteral("出库入库明细表"))) {
             bench::say(QStringLiteral("  %1 holds a shop not generated whole: remove it first").arg(pg ? pgParams.database : db.fileName()));
@@ -172,7 +198,7 @@ void run(const QString& engine, const Config& c)
     // connections, opened from here on, do the same.
     if (pg) qputenv("PGOPTIONS", "-c jit=off");
     analysis::Filter f;
-    f.to = QDate::currentDate();
+    f.to = QDate::currentDate().addDays(-c.ago);
     f.from = f.to.addDays(1 - c.days);
     struct Case {
         analysis::View view;
@@ -180,6 +206,8 @@ void run(const QString& engine, const Config& c)
     };
     QVector<Case> cases{{analysis::View::Takings, analysis::Compare::Previous}};
     for (analysis::View v : analysis::allViews()) cases.append({v, analysis::Compare::None});
+    if (!c.view.isEmpty())
+        cases.removeIf([&](const Case& k) { return analysis::caption(k.view) != c.view || k.compare != analysis::Compare::None; });
     for (const Case& k : cases) {
         f.compare = k.compare;
         QVector<analysis::Statement> statements;
@@ -222,15 +250,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Config c;
-    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir", "days", "keep", "explain"},
+    const auto o = bench::options(app.arguments(), {"engine", "scale", "dir", "days", "keep", "explain", "view", "ago"},
                                   "usage: bench_analysis [--engine sqlite|pg|both] [--scale F] [--dir DIR] [--days N] [--keep NAME] "
-                                  "[--explain yes]");
+                                  "[--explain yes] [--view CAPTION] [--ago N]");
     if (!o) return 2;
     const QString engine = o->value("engine", "both");
     c.scale = o->value("scale", "1").toDouble();
     c.dir = o->value("dir");
     c.keep = o->value("keep");
     c.explain = o->value("explain") == QLatin1String("yes");
+    c.view = o->value("view");
+    c.ago = std::max(0, o->value("ago", "0").toInt());
     if (!c.keep.isEmpty() && !QRegularExpression(QStringLiteral("^[a-z0-9_]+$")).match(c.keep).hasMatch()) {
         bench::say(QStringLiteral("--keep: a name of small letters, digits and _"));
         return 2;

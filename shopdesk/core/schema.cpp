@@ -84,7 +84,9 @@ QVector<Table> mainTables()
               {},
               {L({"客户编号"}), L({"充值时间"})}});
     t.append({QStringLiteral("库存总表"),
-              {I("商品编码"), T("库房名称"), T("商品名称"), T("货号"), N("数量")},
+              {I("商品编码"), T("库房名称"), T("商品名称"), T("货号"), N("数量"),
+               // The day of the last purchase receipt of the row's article and warehouse.
+               Later(D("最后入库"), LastReceiptUpgradeVersion)},
               {L({"商品编码", "库房名称"})},
               {L({"货号"}), L({"库房名称"})}});
     t.append({QStringLiteral("库存尺码表"),
@@ -475,8 +477,8 @@ QStringList ddl(Database which, DbKind kind)
     QStringList out;
     for (const QStringList& t : statementsByTable(which, kind)) out += t;
     if (which == Database::Main)
-        out += coveringIndexes() + articleGramTriggers(kind, 2) + dailySummary(kind) + articleGramTriggers(kind, 3);
-    if (which == Database::Main) out += lineGuides(kind);
+        out += coveringIndexes() + articleGramTriggers(kind, 2) + dailySummary(kind) + articleGramTriggers(kind, 3)
+               + lineGuides(kind) + lastReceiptTriggers(kind);
     return out;
 }
 
@@ -913,6 +915,85 @@ QStringList fillLineGuides(DbKind kind)
                            "where 销售明细表.销售单号=g.单号 and 销售明细表.导购员 %1 g.导购员").arg(differs)};
 }
 
+namespace {
+
+// The day of the last purchase receipt of `article` in `warehouse`: one
+// look-up in the index 出库入库明细表_商品.
+QString lastReceiptOf(const QString& article, const QString& warehouse)
+{
+    return QStringLiteral("(select max(r.填表日期) from 出库入库明细表 r where r.商品编码=%1 and r.库房名称=%2 "
+                          "and r.单据类型='采购入库')")
+        .arg(article, warehouse);
+}
+
+// The stock row of the receipt line `line` (old or new) takes its day from
+// the receipts, if it held the line's day (only then can the line have been
+// its last); `line` was a purchase receipt line.
+QString recomputeLastReceipt(const QString& line)
+{
+    return QStringLiteral("update 库存总表 set 最后入库=%2 where 商品编码=%1.商品编码 and 库房名称=%1.库房名称 "
+                          "and 最后入库=%1.填表日期 and %1.单据类型='采购入库'")
+        .arg(line, lastReceiptOf(line + QStringLiteral(".商品编码"), line + QStringLiteral(".库房名称")));
+}
+
+// The stock row of the purchase receipt line `line` moves up to its day. A
+// document has locked its stock rows before it writes its lines, and a row
+// whose day stays is not written.
+QString raiseLastReceipt(const QString& line)
+{
+    return QStringLiteral("update 库存总表 set 最后入库=%1.填表日期 where 商品编码=%1.商品编码 and 库房名称=%1.库房名称 "
+                          "and (最后入库 is null or 最后入库<%1.填表日期) and %1.单据类型='采购入库'")
+        .arg(line);
+}
+
+// A new (or renamed) stock row takes its day from the receipts already there.
+QString stockRowLastReceipt(const QString& row)
+{
+    return QStringLiteral("update 库存总表 set 最后入库=%2 where 商品编码=%1.商品编码 and 库房名称=%1.库房名称")
+        .arg(row, lastReceiptOf(row + QStringLiteral(".商品编码"), row + QStringLiteral(".库房名称")));
+}
+
+}  // namespace
+
+QStringList lastReceiptTriggers(DbKind kind)
+{
+    const QString lines = QStringLiteral("出库入库明细表_最后入库"), rows = QStringLiteral("库存总表_最后入库");
+    const QString lineColumns = QStringLiteral("商品编码,库房名称,单据类型,填表日期");
+    if (kind == DbKind::Sql) {
+        return {QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin "
+                               "if tg_op<>'INSERT' then %2; end if; if tg_op<>'DELETE' then %3; end if; return null; end $$")
+                    .arg(lines, recomputeLastReceipt(QStringLiteral("old")), raiseLastReceipt(QStringLiteral("new"))),
+                QStringLiteral("create or replace trigger %1 after insert or delete or update of %2 on 出库入库明细表 "
+                               "for each row execute function %1()")
+                    .arg(lines, lineColumns),
+                // After the insert: an upsert whose row was there already passes it by.
+                QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$ begin %2; "
+                               "return null; end $$")
+                    .arg(rows, stockRowLastReceipt(QStringLiteral("new"))),
+                QStringLiteral("create or replace trigger %1 after insert or update of 商品编码,库房名称 on 库存总表 "
+                               "for each row execute function %1()")
+                    .arg(rows)};
+    }
+    const QString head = QStringLiteral("create trigger if not exists %1_%2 after %3 on %4 begin %5; end");
+    const QString table = QStringLiteral("出库入库明细表"), stock = QStringLiteral("库存总表");
+    return {head.arg(lines, QStringLiteral("ai"), QStringLiteral("insert"), table, raiseLastReceipt(QStringLiteral("new"))),
+            head.arg(lines, QStringLiteral("ad"), QStringLiteral("delete"), table, recomputeLastReceipt(QStringLiteral("old"))),
+            head.arg(lines, QStringLiteral("au"), QStringLiteral("update of ") + lineColumns, table,
+                     recomputeLastReceipt(QStringLiteral("old")) + QStringLiteral("; ") + raiseLastReceipt(QStringLiteral("new"))),
+            head.arg(rows, QStringLiteral("ai"), QStringLiteral("insert"), stock, stockRowLastReceipt(QStringLiteral("new"))),
+            head.arg(rows, QStringLiteral("au"), QStringLiteral("update of 商品编码,库房名称"), stock,
+                     stockRowLastReceipt(QStringLiteral("new")))};
+}
+
+QString fillLastReceipt()
+{
+    // A row without a day and without receipts stays as it is: most rows of
+    // a large shop, which the upgrade need not write.
+    return QStringLiteral("update 库存总表 set 最后入库=%1 where 最后入库 is not null or exists (select 1 from 出库入库明细表 r "
+                          "where r.商品编码=库存总表.商品编码 and r.库房名称=库存总表.库房名称 and r.单据类型='采购入库')")
+        .arg(lastReceiptOf(QStringLiteral("库存总表.商品编码"), QStringLiteral("库存总表.库房名称")));
+}
+
 QStringList substringIndexes()
 {
     return {QStringLiteral("create extension if not exists pg_trgm"),
@@ -1003,6 +1084,7 @@ QStringList dataUpgrades(DbKind kind, const QString& version)
     }
     if (version == DailySummaryUpgradeVersion) out << dailySummary(kind) << fillDailySummary(kind);
     if (version == SalesQueryUpgradeVersion) out << lineGuides(kind) << fillLineGuides(kind);
+    if (version == LastReceiptUpgradeVersion) out << lastReceiptTriggers(kind) << fillLastReceipt();
     if (version == TripleSearchUpgradeVersion) out << articleGramTriggers(kind, 3) << fillGrams(kind, 3);
     if (version == SaleValueSummaryUpgradeVersion) {
         // The triggers of lines and headers now also keep the sales' values:

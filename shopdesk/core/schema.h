@@ -139,6 +139,16 @@ QStringList fillSaleValueSummary(DbKind kind);
 inline const QString SalesQueryUpgradeVersion = QStringLiteral("201209170015");
 QStringList lineGuides(DbKind kind);
 QStringList fillLineGuides(DbKind kind);
+// The day of the last purchase receipt of each stock row (库存总表.最后入库:
+// the latest 填表日期 of the 采购入库 lines of its article and warehouse),
+// which the stock age reads instead of grouping the receipts, and the version
+// under which it reaches older installations. lastReceiptTriggers(): the
+// triggers that keep it in step with 出库入库明细表 and with new or renamed
+// stock rows (on PostgreSQL with their functions), each statement harmless
+// when run again; fillLastReceipt(): computes it afresh for every stock row.
+inline const QString LastReceiptUpgradeVersion = QStringLiteral("201209170017");
+QStringList lastReceiptTriggers(DbKind kind);
+QString fillLastReceipt();
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

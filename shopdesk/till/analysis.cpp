@@ -578,27 +578,35 @@ Report stockAge(Db& main, const Filter& f)
     // The bands by the day of the last receipt: on or after the period's end
     // less 30, 90, 180 and 365 days. Comparing the stored day with these
     // reads like the days between them and costs a comparison per stock row.
-    QString band = QStringLiteral("case when r.最后 is null then 6");
     const int limits[] = {30, 90, 180, 365};
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QStringLiteral("龄%1").arg(limits[i]);
-        band += QStringLiteral(" when r.最后>=:%1 then %2").arg(name).arg(i + 1);
-        p[name] = Dates::day(f.to.addDays(-limits[i]));
-    }
-    band += QStringLiteral(" else 5 end");
+    for (int limit : limits) p[QStringLiteral("龄%1").arg(limit)] = Dates::day(f.to.addDays(-limit));
+    const auto bandOf = [&](const QString& day) {
+        QString band = QStringLiteral("case when %1 is null then 6").arg(day);
+        for (int i = 0; i < 4; ++i) band += QStringLiteral(" when %1>=:龄%2 then %3").arg(day).arg(limits[i]).arg(i + 1);
+        return band + QStringLiteral(" else 5 end");
+    };
     QString stock = QStringLiteral("s.数量>0");
     stock += placeConditions(QStringLiteral("s.库房名称"), f, p);
     // Age of a warehouse's stock of an article: days from its last receipt
-    // there to the period's end. The receipts are grouped in the order of the
-    // index 出库入库明细表_商品, without sorting.
+    // there to the period's end. The stock row keeps the day of its last
+    // receipt (最后入库); only a row received again after the period's end
+    // looks up its last receipt up to the end, in the index
+    // 出库入库明细表_商品.
+    const QString band = QStringLiteral("case when s.最后入库 is null or s.最后入库<=:止 then %1 else (select %2 from 出库入库明细表 r "
+                                        "where r.商品编码=s.商品编码 and r.库房名称=s.库房名称 and r.单据类型='采购入库' "
+                                        "and r.填表日期<=:止) end")
+                             .arg(bandOf(QStringLiteral("s.最后入库")), bandOf(QStringLiteral("max(r.填表日期)")));
+    // The unary plus keeps SQLite from reading the stock rows article by
+    // article through their index: it reads them in their own order and
+    // finds each article by its key. PostgreSQL would estimate a group per
+    // stock row (the band reads the row's key) and sort them all to add
+    // them up; over a subquery's column it adds them up in a hash.
     Query q(main);
     openSql(q,
-            QStringLiteral("select %1 as 段,sum(s.数量) as 数量,sum(s.数量*coalesce(a.成本价,a.预设进价,0)) as 成本金额,"
-                           "sum(s.数量*coalesce(a.零售价格,0)) as 零售金额 from 库存总表 s join 商品列表 a on a.id=s.商品编码 "
-                           "left join (select 商品编码,库房名称,max(填表日期) as 最后 from 出库入库明细表 where 单据类型='采购入库' "
-                           "and 填表日期<=:止 group by 商品编码,库房名称) r on r.商品编码=s.商品编码 and r.库房名称=s.库房名称 "
-                           "where %2 group by 1 order by 1")
-                .arg(band, stock),
+            QStringLiteral("select 段,sum(数量) as 数量,sum(成本金额) as 成本金额,sum(零售金额) as 零售金额 from (select %1 as 段,"
+                           "s.数量,s.数量*coalesce(a.成本价,a.预设进价,0) as 成本金额,s.数量*coalesce(a.零售价格,0) as 零售金额 "
+                           "from 库存总表 s join 商品列表 a on a.id=+s.商品编码 where %2%3) x group by 段 order by 段")
+                .arg(band, stock, main.isPostgres() ? QStringLiteral(" offset 0") : QString()),
             p);
     const QStringList labels = {QString(), QStringLiteral("30天以内"), QStringLiteral("31-90天"), QStringLiteral("91-180天"),
                                 QStringLiteral("181-365天"), QStringLiteral("一年以上"), QStringLiteral("无入库记录")};

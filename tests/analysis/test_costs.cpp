@@ -11,8 +11,10 @@
 #include <Ujingying_fenxi.h>
 #include <analysis.h>
 #include <docsaver.h>
+#include <dates.h>
 #include <report.h>
 #include <sale.h>
+#include <schema.h>
 #include <testsupport.h>
 
 using namespace sd;
@@ -69,7 +71,7 @@ void document(Db& db, stock::Document kind, const QDate& day, const QVector<stoc
     stock::saveDocument(db, h, lines, QDateTime(day, QTime(15, 0)));
 }
 
-void retail(Db& db, const QDate& day, Money qty, Money price, const QString& guide = "小王")
+void retail(Db& db, const QDate& day, Money qty, Money price, const QString& guide = "小王", const QString& warehouse = "A")
 {
     TicketLine t;
     t.articleId = 1;
@@ -84,7 +86,7 @@ void retail(Db& db, const QDate& day, Money qty, Money price, const QString& gui
     Sale s;
     s.payment.due = t.amount;
     s.payment.received = t.amount;
-    s.warehouse = "A";
+    s.warehouse = warehouse;
     s.operatorName = "admin";
     s.guide = guide;
     postSale(db, {t}, s, QDateTime(day, QTime(10, 0)));
@@ -141,6 +143,49 @@ QString totalsOf(const analysis::Report& r)
     QStringList cells;
     for (int c = 1; c < r.totals.size(); ++c) cells << (r.totals[c].isNull() ? QString() : money(r.totals[c]));
     return cells.join('|');
+}
+
+// The stock age as it was computed before the stock rows kept their last
+// receipt's day: the receipts up to the period's end grouped per article and
+// warehouse. Rows as "label|数量|成本金额|零售金额".
+QStringList stockAgeFromReceipts(test::Shop& shop, const analysis::Filter& f)
+{
+    QVariantMap p{{"止", Dates::day(f.to)}};
+    QString band = "case when r.最后 is null then 6";
+    const int limits[] = {30, 90, 180, 365};
+    for (int i = 0; i < 4; ++i) {
+        band += QString(" when r.最后>=:龄%1 then %2").arg(limits[i]).arg(i + 1);
+        p[QString("龄%1").arg(limits[i])] = Dates::day(f.to.addDays(-limits[i]));
+    }
+    QString where = "s.数量>0";
+    if (!f.warehouse.isEmpty()) {
+        where += " and s.库房名称=:库房";
+        p["库房"] = f.warehouse;
+    }
+    if (!f.branch.isEmpty()) {
+        where += " and s.库房名称 in (select 库房名称 from 库房名称 where 所属分店=:分店)";
+        p["分店"] = f.branch;
+    }
+    const DataTable t = selectAll(
+        shop.main(),
+        QString("select %1 else 5 end as 段,sum(s.数量),sum(s.数量*coalesce(a.成本价,a.预设进价,0)),sum(s.数量*coalesce(a.零售价格,0)) "
+                "from 库存总表 s join 商品列表 a on a.id=s.商品编码 left join (select 商品编码,库房名称,max(填表日期) as 最后 "
+                "from 出库入库明细表 where 单据类型='采购入库' and 填表日期<=:止 group by 商品编码,库房名称) r "
+                "on r.商品编码=s.商品编码 and r.库房名称=s.库房名称 where %2 group by 1 order by 1")
+            .arg(band, where),
+        p);
+    const QStringList labels = {"", "30天以内", "31-90天", "91-180天", "181-365天", "一年以上", "无入库记录"};
+    QStringList rows;
+    for (const QVariantList& r : t.rows)
+        rows << QStringList{labels.value(r[0].toInt()), money(r[1]), money(r[2]), money(r[3])}.join('|');
+    return rows;
+}
+
+QStringList rowsOf(const analysis::Report& r)
+{
+    QStringList rows;
+    for (const auto& row : r.rows) rows << row.value(0).toString() + '|' + rowOf(r, row.value(0).toString());
+    return rows;
 }
 
 }  // namespace
@@ -262,6 +307,75 @@ private slots:
         const analysis::Report slow = analysis::run(db, analysis::View::SlowArticles, f);
         QCOMPARE(slow.rows.value(0).value(0).toString(), QString("B1 裤子"));
         QCOMPARE(rowOf(slow, "A1 衬衫"), QString("6|550|11"));
+    }
+
+    // The stock rows keep the day of their last receipt; the view gives what
+    // grouping the receipts up to the period's end gives, for past periods
+    // and current ones, whole and per warehouse or branch, through receipts
+    // after the period, a later second receipt, deleted and changed receipt
+    // lines, stock rows made by a sale or by a return before or after their
+    // receipts, and after the upgrade's fill.
+    void stockAgeFollowsTheReceipts()
+    {
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        history(db);
+        using stock::Document;
+        const auto check = [&](const char* step) {
+            for (const QDate& end : {QDate(2026, 2, 1), March, March.addDays(1), QDate(2026, 3, 31), QDate(2026, 5, 15),
+                                     QDate(2026, 6, 1), QDate(2026, 6, 25), QDate(2026, 9, 30), QDate(2027, 7, 1)}) {
+                analysis::Filter f = march();
+                f.from = end.addDays(-30);
+                f.to = end;
+                for (const char* where : {"", "A", "B", "C", "分店一"}) {
+                    f.warehouse = where == QString("分店一") ? QString() : QString(where);
+                    f.branch = where == QString("分店一") ? QString(where) : QString();
+                    const QStringList got = rowsOf(analysis::run(db, analysis::View::StockAge, f));
+                    const QStringList want = stockAgeFromReceipts(shop, f);
+                    QVERIFY2(got == want, qPrintable(QString("%1, %2 %3: %4 instead of %5")
+                                                         .arg(step, end.toString(Qt::ISODate), where, got.join("; "), want.join("; "))));
+                }
+            }
+        };
+        check("history");
+        // A sale in B before any receipt there makes its stock row (below zero);
+        // the receipt that follows brings it above zero, dated in April.
+        retail(db, March.addDays(9), Money(1), Money(100), "小王", "B");
+        document(db, Document::PurchaseReceipt, QDate(2026, 4, 20), {line(1, Money(40), {{"M", "红", Money(5)}})}, "B");
+        check("sale before the receipt");
+        // 裤子 received again in A after the period ends in March and May, then a third time earlier than that.
+        document(db, Document::PurchaseReceipt, QDate(2026, 6, 1), {line(2, Money(30), {{"M", "黑", Money(2)}})});
+        document(db, Document::PurchaseReceipt, QDate(2026, 5, 20), {line(2, Money(30), {{"M", "黑", Money(1)}})});
+        QCOMPARE(Dates::day(shop.scalar("select 最后入库 from 库存总表 where 商品编码=2 and 库房名称='A'").toDate()), QString("2026-06-01"));
+        check("later receipts");
+        // Receipt lines written without a document in B, before its stock row of
+        // 裤子 exists; a customer return then makes the row.
+        db.execRaw("insert into 出库入库明细表 (单据编号,单据类型,填表日期,库房名称,商品编码,数量) "
+                   "values ('RKX1','采购入库','2025-12-01','B',2,0),('THX1','采购退货','2026-04-01','B',2,0)");
+        document(db, Document::CustomerReturn, QDate(2026, 4, 2), {line(2, Money(80), {{"M", "黑", Money(1)}})}, "B");
+        check("stock row after its receipts");
+        // The last receipt of a row deleted, and the only one of another; then
+        // one moved earlier and one moved to another warehouse.
+        db.execRaw("delete from 出库入库明细表 where 单据类型='采购入库' and (填表日期>='2026-06-01' or (库房名称='B' and 商品编码=1))");
+        check("deleted receipt");
+        db.execRaw("update 出库入库明细表 set 填表日期='2025-06-30' where 填表日期>='2026-05-20' and 填表日期<'2026-05-21'");
+        db.execRaw("update 出库入库明细表 set 库房名称='A' where 单据编号='RKX1'");
+        check("changed receipts");
+        // Warehouse B, received again, renamed C by hand: its receipts first,
+        // then its stock rows.
+        document(db, Document::PurchaseReceipt, QDate(2026, 7, 10), {line(1, Money(40), {{"M", "红", Money(2)}})}, "B");
+        db.execRaw("update 出库入库明细表 set 库房名称='C' where 库房名称='B'");
+        db.execRaw("update 库存总表 set 库房名称='C' where 库房名称='B'");
+        check("renamed warehouse");
+        // The upgrade fills the day of every stock row from the receipts, from
+        // none (an older installation) or from wrong ones.
+        db.execRaw("update 库存总表 set 最后入库=null");
+        db.execRaw(schema::fillLastReceipt());
+        check("upgrade fill");
+        db.execRaw("update 库存总表 set 最后入库='2027-01-01'");
+        db.execRaw(schema::fillLastReceipt());
+        check("upgrade fill again");
     }
 
     void filtersAndComparison()
