@@ -199,7 +199,9 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
     // statement, which PostgreSQL takes milliseconds to plan with a line filter.
     const QDate next = f.from ? f.to->addDays(1) : QDate();
     if (next.isValid() && next.year() <= 9999) {
-        q.setSql(QStringLiteral("select 1 from ") + table + QStringLiteral(" where 日期时间 between :t1 and :t2 limit 1"));
+        // The table itself: a named index of the filter's own could not serve this look.
+        q.setSql(QStringLiteral("select 1 from ") + (v == View::ByArticle ? QStringLiteral("销售明细表") : QStringLiteral("销售总表"))
+                 + QStringLiteral(" where 日期时间 between :t1 and :t2 limit 1"));
         q.bind(QStringLiteral("t1"), Dates::day(next));
         q.bind(QStringLiteral("t2"), Dates::day(next));
         q.open();

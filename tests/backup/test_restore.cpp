@@ -198,7 +198,7 @@ private slots:
             other.openExistingSqlite(older);
             for (const schema::Upgrade& u : schema::upgrades(DbKind::Access))
                 for (const QString& sql : u.statements)
-                    if (sql.startsWith("create trigger if not exists ")) other.execRaw("drop trigger " + sql.section(' ', 5, 5));
+                    if (sql.startsWith("create trigger if not exists ")) other.execRaw("drop trigger if exists " + sql.section(' ', 5, 5));
             for (const schema::Table& t : schema::tables(schema::Database::Main)) {
                 if (schema::addedLater(t.name)) {
                     other.execRaw("drop table " + t.name);

@@ -295,7 +295,7 @@ private slots:
             "update 销售明细表 set 数量=3 where " + first, "update 销售明细表 set 尺码='M',销售单号=:k where " + first};
         QTest::newRow("header changed after its lines") << QStringList{
             "update 销售总表 set 现金收入=现金收入+5,代金卷=7,日期时间=:y where 销售单号=:n",
-            "update 销售总表 set 销售辅助单号=:k where 销售单号=:n", "update 销售总表 set 销售类型='批发',销售单号=:b where 销售单号=:n"};
+            "update 销售总表 set 销售辅助单号=:x where 销售单号=:n", "update 销售总表 set 销售类型='批发',销售单号=:b where 销售单号=:n"};
         QTest::newRow("tender and cashier changed") << QStringList{
             "update 销售支付 set 方式='微信',金额=金额+1 where 销售单号=:n and 方式='支付宝'",
             "update 销售总表 set 操作员='小王',导购员='' where 销售单号=:n",
@@ -310,7 +310,9 @@ private slots:
         // Two lines of the same values.
         const QString number = f.sell({f.line("A1001", "S", "黑", Money(2), Money(50)), f.line("A1001", "S", "黑", Money(1), Money(48))},
                                       f.sale(split(Money(148), Money(88), Money(10), "支付宝", Money(50)), "admin", "小周"));
-        const QVariantMap keys{{"n", number}, {"b", number.mid(2)}, {"k", kept.mid(2)},
+        // x: a key no line carries (a key two headers share would give their
+        // lines two guides, which the line's own 导购员 cannot hold).
+        const QVariantMap keys{{"n", number}, {"b", number.mid(2)}, {"k", kept.mid(2)}, {"x", "99" + number.mid(2)},
                                {"y", Dates::day(QDate::currentDate().addDays(-1)) + " 10:00:00"}};
         for (const QString& sql : statements) {
             execSql(db, sql, keys);
