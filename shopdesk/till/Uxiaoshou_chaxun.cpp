@@ -148,6 +148,12 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
     return keys.isEmpty() ? std::pair{QStringLiteral("全部"), QString()} : keys.first();
 }
 
+bool hasIndex(Db& db, const QString& name)
+{
+    return selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"), {{QStringLiteral("n"), name}})
+               .size() > 0;
+}
+
 // The lines as the by-article view reads them under `f`. SQLite's planner,
 // without statistics, sees the returned lines' partial index as no better
 // than the covering index of 日期时间 and reads the whole period: the returns
@@ -155,10 +161,7 @@ std::optional<std::pair<QString, QString>> summaryKey(View v, const Filter& f)
 QString articleSource(Db& db, const Filter& f)
 {
     const QString returns = QStringLiteral("销售明细表_退货");
-    if (f.returnsOnly && !db.isPostgres()
-        && selectAll(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
-                     {{QStringLiteral("n"), returns}}).size() > 0)
-        return QStringLiteral("销售明细表 indexed by ") + returns;
+    if (f.returnsOnly && !db.isPostgres() && hasIndex(db, returns)) return QStringLiteral("销售明细表 indexed by ") + returns;
     return QStringLiteral("销售明细表");
 }
 
@@ -214,20 +217,35 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
     return out;
 }
 
-// How many of the newest lines the first page of the by-article view tries
-// before it reads the period through its index.
+// How many of the newest lines (of the guide, with one) the first page of the
+// by-article view tries before it reads the period through its index.
 constexpr int NewestWalk = 10000;
 
-// The rows of the by-article view among the NewestWalk newest lines, newest
-// first, at most `limit`: when there are `limit` of them they are exactly the
-// view's first page, as every line left out is older than them all.
+// The rows of the by-article view among the NewestWalk newest lines (with a
+// guide, the guide's newest lines), newest first, at most `limit`: when there
+// are `limit` of them they are exactly the view's first page, as every line
+// left out is older than them all.
+// The walk goes back from the newest line and stops at the page's end. On
+// SQLite by 编号 itself, or the guide's index of 编号, from the NewestWalk-th
+// newest 编号 up (named: a range of 日期时间 would otherwise draw the planner
+// to the period's index and a sort); PostgreSQL walks the same index back
+// under a limit of NewestWalk.
 DataTable newestLines(Db& db, const Filter& f, int limit)
 {
+    const QString guideWalk = QStringLiteral("销售明细表_导购员编号");
+    const QString guide = f.guide ? QStringLiteral(" where 导购员=:导购员") : QString();
+    QString walk;
+    if (!db.isPostgres() && (!f.guide || hasIndex(db, guideWalk))) {
+        walk = QStringLiteral("select 编号 from 销售明细表 ")
+               + (f.guide ? QStringLiteral("indexed by ") + guideWalk : QStringLiteral("not indexed"))
+               + QStringLiteral(" where 编号>=coalesce((select 编号 from 销售明细表") + guide
+               + QStringLiteral(" order by 编号 desc limit 1 offset %1),-9223372036854775807)").arg(NewestWalk - 1);
+    } else {
+        walk = QStringLiteral("select 编号 from (select 编号,销售单号,日期时间,操作员,导购员,品名,商品类别,尺码,颜色,数量 from 销售明细表")
+               + guide + QStringLiteral(" order by 编号 desc limit %1) 新 where 1=1").arg(NewestWalk);
+    }
     Query q(db);
-    q.setSql(QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (select 编号 from (select "
-                                                                        "编号,销售单号,日期时间,操作员,导购员,品名,商品类别,尺码,颜色,数量 from "
-                                                                        "销售明细表 order by 编号 desc limit %1) 新 where 1=1")
-                                                                            .arg(NewestWalk)
+    q.setSql(QStringLiteral("select ") + ArticleFields + QStringLiteral(",编号 from 销售明细表 where 编号 in (") + walk
              + conditions(View::ByArticle, f) + QStringLiteral(" order by 编号 desc limit %1) order by 编号 desc").arg(limit));
     bindFilter(q, f);
     q.open();
@@ -269,9 +287,9 @@ DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limi
     const bool next = after.size() > 0;
     const QString page = limit > 0 ? QStringLiteral(" limit %1").arg(limit) : QString();
     QString sql;
-    // The guide, a 货号 and the returns have indexes of their own that find
-    // the period's few matching lines at once.
-    const bool indexed = f.guide || f.number || f.returnsOnly;
+    // A 货号 and the returns have indexes of their own that find the period's
+    // few matching lines at once.
+    const bool indexed = f.number || f.returnsOnly;
     if (byArticle && f.from && !next && limit > 0 && !indexed) {
         // The first page of a period that reaches the newest lines: the
         // newest lines of the shop, walked back from the last 编号 (their
