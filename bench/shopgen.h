@@ -548,7 +548,11 @@ private:
         const QStringList notes = upgradeSchema(db, patch, db.isPostgres() ? QStringLiteral("sql") : QStringLiteral("access"));
         for (const QString& n : notes)
             if (n.startsWith(QStringLiteral("失败："))) say(QStringLiteral("  upgrade: ") + n);
-        if (!notes.isEmpty()) say(QStringLiteral("  upgraded the kept shop: %1 statements, %2 s").arg(notes.size()).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+        if (notes.isEmpty()) return;
+        // What the upgrade wrote, settled and counted as autovacuum leaves it
+        // a minute later (index-only reads of a new table need the former).
+        if (db.isPostgres()) db.execRaw(QStringLiteral("vacuum analyze"));
+        say(QStringLiteral("  upgraded the kept shop: %1 statements, %2 s").arg(notes.size()).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     }
     QString marker() const { return QDir(folder_).filePath(QStringLiteral("generated")); }
     // Statements on the server's maintenance database.

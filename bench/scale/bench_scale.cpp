@@ -135,13 +135,13 @@ private:
     TDM dm_;
 };
 
-// The 货号 typed in the searches: ten spread over the shop's articles.
-QStringList typedNumbers(Db& db)
+// The 货号 typed in the searches: `count` spread over the shop's articles.
+QStringList typedNumbers(Db& db, int count = 10)
 {
     const qint64 articles = selectAll(db, QStringLiteral("select max(id) as n from 商品列表")).value(0, QStringLiteral("n")).toLongLong();
     QStringList out;
-    for (int n = 0; n < 10; ++n)
-        out << selectAll(db, QStringLiteral("select 货号 from 商品列表 where id=:id"), {{QStringLiteral("id"), (articles / 10 * n + 17) % articles + 1}})
+    for (int n = 0; n < count; ++n)
+        out << selectAll(db, QStringLiteral("select 货号 from 商品列表 where id=:id"), {{QStringLiteral("id"), (articles / count * n + 17) % articles + 1}})
                    .value(0, QStringLiteral("货号"))
                    .toString();
     return out;
@@ -154,22 +154,32 @@ void takingsFigure(Db& db)
     figure(QStringLiteral("day's takings"), takings);
 }
 
+// The first screens: without a search the same screen seven times; with one,
+// the searches of 40 货号 spread over the shop (each reads other rows), the
+// first of them also printed on its own, as it is the first statement of its
+// kind in the connection.
 void mainWindowFigures(Db& db, const Shop& s)
 {
     StockListModel model;
-    const QString someNumber = s.numbers[s.articles / 2];
     struct Case {
         const char* what;
-        QString warehouse, number;
+        QString warehouse;
+        std::function<QString(const QString&)> search;
     };
-    const QList<Case> cases = {{"all warehouses, no search", mainwin::AllWarehouses, ""},
-                               {"search of 3 characters", mainwin::AllWarehouses, someNumber.mid(3, 3)},
-                               {"search of a whole 货号", mainwin::AllWarehouses, someNumber},
-                               {"one warehouse and a search", s.warehouses[3], someNumber.mid(5, 3)}};
+    const QList<Case> cases = {{"all warehouses, no search", mainwin::AllWarehouses, {}},
+                               {"search of 3 characters", mainwin::AllWarehouses, [](const QString& n) { return n.mid(3, 3); }},
+                               {"search of a whole 货号", mainwin::AllWarehouses, [](const QString& n) { return n; }},
+                               {"one warehouse and a search", s.warehouses[3], [](const QString& n) { return n.mid(5, 3); }}};
+    const QStringList searched = typedNumbers(db, 40);
     for (const Case& c : cases) {
         QVector<double> ms;
-        for (int i = 0; i < 7; ++i) ms << timed([&] { model.load(db, {c.warehouse, c.number}); });
+        if (!c.search) {
+            for (int i = 0; i < 7; ++i) ms << timed([&] { model.load(db, {c.warehouse, QString()}); });
+        } else {
+            for (const QString& number : searched) ms << timed([&] { model.load(db, {c.warehouse, c.search(number)}); });
+        }
         figure(QStringLiteral("stock list first screen, %1").arg(QString::fromUtf8(c.what)), ms);
+        if (c.search) say(QStringLiteral("    the first of them %1 ms").arg(ms.first(), 0, 'f', 2));
     }
     QVector<double> keys;
     for (const QString& number : typedNumbers(db))

@@ -227,21 +227,22 @@ constexpr int NewestWalk = 10000;
 // left out is older than them all.
 // The walk goes back from the newest line and stops at the page's end. On
 // SQLite by 编号 itself, or the guide's index of 编号, from the NewestWalk-th
-// newest 编号 up (named: a range of 日期时间 would otherwise draw the planner
-// to the period's index and a sort); PostgreSQL walks the same index back
-// under a limit of NewestWalk.
+// newest 编号 up, both named (else statistics, or a range of 日期时间, can draw
+// the planner to the period's index and a sort of all its lines); PostgreSQL
+// walks the same index back under a limit of NewestWalk.
 DataTable newestLines(Db& db, const Filter& f, int limit)
 {
     const QString guideWalk = QStringLiteral("销售明细表_导购员编号");
     const QString guide = f.guide ? QStringLiteral(" where 导购员=:导购员") : QString();
     QString walk;
     if (!db.isPostgres() && (!f.guide || hasIndex(db, guideWalk))) {
-        walk = QStringLiteral("select 编号 from 销售明细表 ")
-               + (f.guide ? QStringLiteral("indexed by ") + guideWalk : QStringLiteral("not indexed"))
-               + QStringLiteral(" where 编号>=coalesce((select 编号 from 销售明细表") + guide
+        const QString lines = QStringLiteral("销售明细表 ") + (f.guide ? QStringLiteral("indexed by ") + guideWalk : QStringLiteral("not indexed"));
+        walk = QStringLiteral("select 编号 from ") + lines + QStringLiteral(" where 编号>=coalesce((select 编号 from ") + lines + guide
                + QStringLiteral(" order by 编号 desc limit 1 offset %1),-9223372036854775807)").arg(NewestWalk - 1);
     } else {
-        walk = QStringLiteral("select 编号 from (select 编号,销售单号,日期时间,操作员,导购员,品名,商品类别,尺码,颜色,数量 from 销售明细表")
+        // What the walk's filters compare (a 货号 and the returns do not walk),
+        // all in the guide's index.
+        walk = QStringLiteral("select 编号 from (select 编号,销售单号,日期时间,操作员,导购员,商品类别,尺码,颜色 from 销售明细表")
                + guide + QStringLiteral(" order by 编号 desc limit %1) 新 where 1=1").arg(NewestWalk);
     }
     Query q(db);
