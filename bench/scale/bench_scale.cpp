@@ -135,10 +135,12 @@ private:
     TDM dm_;
 };
 
-// The 货号 typed in the searches: `count` spread over the shop's articles.
-QStringList typedNumbers(Db& db, int count = 10)
+// The 货号 typed in the searches: `count` spread over the shop's articles, or
+// over its first `within` articles.
+QStringList typedNumbers(Db& db, int count = 10, qint64 within = 0)
 {
-    const qint64 articles = selectAll(db, QStringLiteral("select max(id) as n from 商品列表")).value(0, QStringLiteral("n")).toLongLong();
+    qint64 articles = selectAll(db, QStringLiteral("select max(id) as n from 商品列表")).value(0, QStringLiteral("n")).toLongLong();
+    if (within > 0) articles = std::min(articles, within);
     QStringList out;
     for (int n = 0; n < count; ++n)
         out << selectAll(db, QStringLiteral("select 货号 from 商品列表 where id=:id"), {{QStringLiteral("id"), (articles / count * n + 17) % articles + 1}})
@@ -155,9 +157,10 @@ void takingsFigure(Db& db)
 }
 
 // The first screens: without a search the same screen seven times; with one,
-// the searches of 40 货号 spread over the shop (each reads other rows), the
-// first of them also printed on its own, as it is the first statement of its
-// kind in the connection.
+// the searches of 40 货号 (each reads other rows), the first of them also
+// printed on its own, as it is the first statement of its kind in the
+// connection. The 货号 are spread over the first 100,000 articles, which the
+// shops of every scale share, so that each scale answers the same searches.
 void mainWindowFigures(Db& db, const Shop& s)
 {
     StockListModel model;
@@ -169,17 +172,30 @@ void mainWindowFigures(Db& db, const Shop& s)
     const QList<Case> cases = {{"all warehouses, no search", mainwin::AllWarehouses, {}},
                                {"search of 3 characters", mainwin::AllWarehouses, [](const QString& n) { return n.mid(3, 3); }},
                                {"search of a whole 货号", mainwin::AllWarehouses, [](const QString& n) { return n; }},
-                               {"one warehouse and a search", s.warehouses[3], [](const QString& n) { return n.mid(5, 3); }}};
-    const QStringList searched = typedNumbers(db, 40);
+                               {"one warehouse and a search", s.warehouses[3], [](const QString& n) { return n.mid(5, 3); }},
+                               // Three characters in one warehouse mostly find less
+                               // than a page at 100,000 articles; two fill it at every scale.
+                               {"one warehouse and a search of 2 characters", s.warehouses[3],
+                                [](const QString& n) { return n.mid(5, 2); }}};
+    const QStringList searched = typedNumbers(db, 40, 100000);
     for (const Case& c : cases) {
-        QVector<double> ms;
+        QVector<double> ms, shown;
         if (!c.search) {
             for (int i = 0; i < 7; ++i) ms << timed([&] { model.load(db, {c.warehouse, QString()}); });
         } else {
-            for (const QString& number : searched) ms << timed([&] { model.load(db, {c.warehouse, c.search(number)}); });
+            for (const QString& number : searched) {
+                ms << timed([&] { model.load(db, {c.warehouse, c.search(number)}); });
+                shown << model.rowCount();
+            }
         }
         figure(QStringLiteral("stock list first screen, %1").arg(QString::fromUtf8(c.what)), ms);
-        if (c.search) say(QStringLiteral("    the first of them %1 ms").arg(ms.first(), 0, 'f', 2));
+        // A search that finds less than a page has read all it matches.
+        if (c.search)
+            say(QStringLiteral("    the first of them %1 ms; rows on the screen: median %2, fewer than a page in %3 of %4")
+                    .arg(ms.first(), 0, 'f', 2)
+                    .arg(percentile(shown, 50))
+                    .arg(std::count_if(shown.begin(), shown.end(), [&](double n) { return n < StockListModel::PageSize; }))
+                    .arg(shown.size()));
     }
     QVector<double> keys;
     for (const QString& number : typedNumbers(db))

@@ -157,10 +157,11 @@ QVector<Table> mainTables()
                // A guide's lines by 编号: the sales query's first page of one
                // guide walks them back from the newest, reading from the index
                // alone what the walk's filters compare (else PostgreSQL's
-               // planner would rather sort the covering index of 日期时间).
+               // planner would rather sort the covering index of 日期时间);
+               // the lines without a guide are left out.
                {QStringLiteral("销售明细表_导购员编号"),
                 L({"导购员", "编号", "日期时间", "操作员", "商品类别", "尺码", "颜色", "销售单号"}), false,
-                GuideWalkUpgradeVersion},
+                GuideWalkUpgradeVersion, QStringLiteral("导购员 is not null")},
                // The lines of an article name (the sales query's 货号), by day.
                {QStringLiteral("销售明细表_品名"), L({"品名", "日期时间"}), false, SalesQueryUpgradeVersion},
                // The returned lines alone, few among the sales, by day.
