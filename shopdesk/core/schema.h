@@ -147,12 +147,12 @@ QStringList fillLineGuides(DbKind kind);
 // stock rows (on PostgreSQL with their functions), each statement harmless
 // when run again; fillLastReceipt(): computes it afresh for every stock row.
 inline const QString LastReceiptUpgradeVersion = QStringLiteral("201209170017");
+QStringList lastReceiptTriggers(DbKind kind);
+QString fillLastReceipt();
 // A guide's lines in the order of 编号 (index 销售明细表_导购员编号), for the
 // sales query's first page of one guide, which walks them back from the
 // guide's newest line instead of sorting the guide's lines of the period.
 inline const QString GuideWalkUpgradeVersion = QStringLiteral("201209170019");
-QStringList lastReceiptTriggers(DbKind kind);
-QString fillLastReceipt();
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /
