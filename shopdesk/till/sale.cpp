@@ -353,6 +353,21 @@ void insertSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const
     }
 }
 
+// Takes the sale's number and writes header, tender and detail rows and the
+// stock ledger under it; returns the number body. The last statements of a
+// sale or return, inside its transaction.
+QString saveSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, const stock::PostingBatch& postings,
+                 const QDateTime& t, const Refund* refund = nullptr)
+{
+    QString posted;
+    docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
+        insertSale(main, lines, s, body, t, refund);
+        postings.writeLedger(main, docnumber::prefix(docnumber::Kind::Retail) + body, s.operatorName, t);
+        posted = body;
+    });
+    return posted;
+}
+
 // The member's stored value and points, in one guarded statement: stored
 // value is spent only while the balance covers it, so two tills cannot
 // spend the same money twice.
@@ -469,11 +484,7 @@ QString postSale(Db& main, const QVector<TicketLine>& lines, const Sale& s, cons
         // that saves of other tills wait for this one's number only briefly.
         postings.apply(main, refuseBelowZero);
         if (!s.memberCard.isEmpty()) updateMember(main, s);
-        docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-            insertSale(main, lines, s, body, t);
-            postings.writeLedger(main, docnumber::prefix(docnumber::Kind::Retail) + body, s.operatorName, t);
-            posted = body;
-        });
+        posted = saveSale(main, lines, s, postings, t);
     });
     return posted;
 }
@@ -496,10 +507,7 @@ ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& 
         takeReturnable(main, lines, originalBody);
         if (net >= Money()) {  // an exchange the customer pays for, as a sale
             if (!sale.memberCard.isEmpty()) updateMember(main, sale);
-            docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-                insertSale(main, lines, sale, body, t);
-                out.body = body;
-            });
+            out.body = saveSale(main, lines, sale, postings, t);
             return;
         }
         const DataTable original = selectAll(main, QStringLiteral("select 折后金额,获取积分,会员卡号 from 销售总表 where 销售单号=:销售单号"),
@@ -526,10 +534,7 @@ ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& 
             out.pointsShort = refundMember(main, card, out.storedBack, points, out.pointsBack);
             refund.points = out.pointsBack;
         }
-        docnumber::saveWithNumber(main, docnumber::Kind::Retail, QDate(), [&](const QString& body) {
-            insertSale(main, lines, sale, body, t, &refund);
-            out.body = body;
-        });
+        out.body = saveSale(main, lines, sale, postings, t, &refund);
     });
     return out;
 }
