@@ -8,6 +8,7 @@
 #include <Ucaigou_jinhuo.h>
 #include <Ucaigou_tuihuo.h>
 #include <Ushangpin_pifa.h>
+#include <agreement.h>
 #include <appcontext.h>
 #include <db.h>
 #include <grid.h>
@@ -56,10 +57,12 @@ class StockClerk {
 public:
     Shop shop;
     ui::Script script;
+    StockBooks books;  // the seeded stock, from which movements are checked
 
     StockClerk()
     {
         seedStockShop(shop.main());
+        books = stockBooks(shop.main());
         AppContext = AppContextData();
         AppContext.OperatorName = QStringLiteral("admin");
         AppContext.OperatorBranch = QStringLiteral("总部");
@@ -131,6 +134,8 @@ public:
     }
 
     Money number(const QString& sql, const QVariantMap& p = {}) { return Money::fromVariant(shop.scalar(sql, p)); }
+    // Stock and ledger since the seed, and the sales' tenders (agreement.h).
+    QStringList disagreements() { return stockDisagreements(shop.main(), books) + tenderDisagreements(shop.main()); }
     QString text(const QString& sql, const QVariantMap& p = {}) { return shop.scalar(sql, p).toString(); }
     int count(const QString& sql) { return int(number(sql).truncated()); }
     // The same on the scratch database.

@@ -325,6 +325,7 @@ void TestStockDocs::receiptPayable()
     QCOMPARE(clerk.warehouse(2, "A"), QString("5"));
     QCOMPARE(clerk.size(2, "M", "红", "A"), QString("2"));
     QCOMPARE(clerk.size(2, "L", "黑", "A"), QString("3"));
+    SD_VERIFY_AGREES(clerk.disagreements());
 }
 
 void TestStockDocs::receiptRefusals_data()
@@ -574,6 +575,7 @@ void TestStockDocs::purchaseReturn()
     QCOMPARE(clerk.number("select 我方应付金额 from 供货商 where 供货商名称='供货商甲'").toString(), QString("500"));
     QCOMPARE(clerk.text("select 单据编号 from 出库入库总表 where 单据类型='采购退货'"), "TH" + today() + "01");
     QCOMPARE(clerk.text("select 单据类型 from 出库入库明细表"), QString("采购退货"));
+    SD_VERIFY_AGREES(clerk.disagreements());
 }
 
 void TestStockDocs::returnWithoutLinesSavesTheHeader()
@@ -637,6 +639,7 @@ void TestStockDocs::wholesaleSale()
     clerk.script.clear();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QCOMPARE(clerk.script.texts(), QStringList{"请选择批发的商品"});
+    SD_VERIFY_AGREES(clerk.disagreements());
 }
 
 void TestStockDocs::wholesaleDeleteAndPriceRefusal()
@@ -708,6 +711,7 @@ void TestStockDocs::customerReturn()
     clerk.addLine(form.get(), 1, {{"M", "红", "2"}});
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     QCOMPARE(clerk.total(1), QString("12"));
+    SD_VERIFY_AGREES(clerk.disagreements());
 }
 
 void TestStockDocs::customerReturnFailingOnTheSecondLine()

@@ -3,8 +3,11 @@
 // in warehouses A and B of 总部 and C of 分店.
 #include "stockdocsfixture.h"
 
+#include <agreement.h>
+
 #include <QtTest>
 #include <docsaver.h>
+#include <returns.h>
 #include <sale.h>
 #include <schema.h>
 #include <settings.h>
@@ -29,35 +32,6 @@ QString sizeStock(test::Shop& shop, qint64 article, const QString& size, const Q
         .toString();
 }
 
-// Every unit's ledger balance against 库存尺码表, every article x warehouse
-// against 库存总表 and every article against 商品列表: the differences, empty when all agree.
-QStringList ledgerDisagreements(Db& db)
-{
-    QStringList out;
-    const auto compare = [&](const QString& what, const QString& stockSql, const QString& ledgerSql) {
-        std::map<QString, Money> stock, ledger;
-        for (const auto& [sql, into] : {std::pair{stockSql, &stock}, std::pair{ledgerSql, &ledger}}) {
-            const DataTable t = selectAll(db, sql);
-            for (const auto& r : t.rows) {
-                QStringList key;
-                for (int i = 0; i + 1 < r.size(); ++i) key << r[i].toString();
-                (*into)[key.join('/')] += Money::fromVariant(r.last());
-            }
-        }
-        for (const auto& [k, v] : stock)
-            if (ledger[k] != v) out << QString("%1 %2: stock %3, ledger %4").arg(what, k, v.toString(), ledger[k].toString());
-        for (const auto& [k, v] : ledger)
-            if (!stock.count(k) && !v.isZero()) out << QString("%1 %2: no stock row, ledger %3").arg(what, k, v.toString());
-    };
-    compare("unit", "select 商品编码,商品尺码,颜色,库房名称,coalesce(数量,0) from 库存尺码表",
-            "select 商品编码,尺码,颜色,库房名称,sum(数量) from 库存流水 group by 商品编码,尺码,颜色,库房名称");
-    compare("warehouse", "select 商品编码,库房名称,coalesce(数量,0) from 库存总表",
-            "select 商品编码,库房名称,sum(数量) from 库存流水 group by 商品编码,库房名称");
-    compare("article", "select id,coalesce(数量,0) from 商品列表",
-            "select 商品编码,sum(数量) from 库存流水 group by 商品编码");
-    return out;
-}
-
 DocumentHeader header(Document kind, const QString& warehouse, const QString& party)
 {
     DocumentHeader h;
@@ -80,16 +54,22 @@ Line line(qint64 article, const QString& name, const QString& number, QVector<Si
     return l;
 }
 
-QString sell(Db& db, qint64 article, const QString& size, const QString& colour, int qty, const QString& wh = "A")
+till::TicketLine ticket(qint64 article, const QString& size, const QString& colour, int qty)
 {
     till::TicketLine l;
     l.articleId = article;
-    l.name = "T恤";
+    l.name = article == 1 ? "T恤" : "长裤";
     l.size = size;
     l.colour = colour;
-    l.listPrice = l.price = Money(50);
+    l.listPrice = l.price = Money(article == 1 ? 50 : 30);
     l.rate = Money(100);
     l.setQuantity(Money(qty));
+    return l;
+}
+
+QString sell(Db& db, qint64 article, const QString& size, const QString& colour, int qty, const QString& wh = "A")
+{
+    const till::TicketLine l = ticket(article, size, colour, qty);
     till::Sale s;
     s.warehouse = wh;
     s.operatorName = "收银员";
@@ -125,13 +105,13 @@ private slots:
         openLedger(db);
         openLedger(db);  // the upgrade run again adds nothing
         QCOMPARE(q(c.shop, "select count(*) from 库存流水"), QString("4"));
-        QVERIFY(ledgerDisagreements(db).size() > 0);  // the fixture's article totals are not its units
+        QVERIFY(test::stockDisagreements(db).size() > 0);  // the fixture's article totals are not its units
         db.execRaw("update 商品列表 set 数量=15 where id=1");
         db.execRaw("update 商品列表 set 数量=9 where id=2");
         db.execRaw("update 库存总表 set 数量=15 where 商品编码=1");
         db.execRaw("insert into 库存总表 (商品编码,库房名称,数量) values (2,'B',9)");
         db.execRaw("delete from 库存总表 where 商品编码=2 and 库房名称='A'");
-        QCOMPARE(ledgerDisagreements(db), QStringList());
+        QCOMPARE(test::stockDisagreements(db), QStringList());
 
         saveDocument(db, header(Document::PurchaseReceipt, "A", "供货商甲"),
                      {line(1, "T恤", "A1001", {{"S", "红", Money(4)}, {"M", "红", Money(2)}})}, Now);
@@ -148,7 +128,7 @@ private slots:
         const QString dbn = sendTransfer(db, "A", "C", {{1, "T恤", "A1001", "M", "绿", Money(4), {}}}, "admin", "", Now);
         receiveTransfer(db, dbn, {Money(3)}, "分店", false, "admin", Now);
 
-        QCOMPARE(ledgerDisagreements(db), QStringList());
+        QCOMPARE(test::stockDisagreements(db), QStringList());
         const DataTable kinds = selectAll(db, "select distinct 单据类型 from 库存流水 order by 单据类型");
         QStringList names;
         for (const auto& r : kinds.rows) names << r[0].toString();
@@ -157,6 +137,24 @@ private slots:
         QCOMPARE(q(c.shop, "select count(*) from 库存流水 where 单据类型='零售' and 单据编号 like 'LS%' and 操作员='收银员'"),
                  QString("1"));
         QCOMPARE(q(c.shop, "select sum(数量) from 库存流水 where 单据类型='批发' and 单据编号 like 'PF%'"), QString("-8"));
+
+        // A return at the till and an exchange (T恤 M/红 for 长裤 S/黑, 20 back)
+        // move the ledger under their own numbers.
+        till::ReturnableSale sold;
+        QCOMPARE(till::findSaleForReturn(db, "LS" + sell(db, 1, "M", "红", 2), 0, QDate::currentDate(), sold), QString());
+        till::Sale back;
+        back.warehouse = "A";
+        back.operatorName = "店长";
+        back.originalSale = sold.number;
+        const QString returned = till::postReturn(db, {till::returnedLine(sold.lines[0], Money(1))}, back, Now).body;
+        const QString exchanged =
+            till::postReturn(db, {till::returnedLine(sold.lines[0], Money(1)), ticket(2, "S", "黑", 1)}, back, Now).body;
+        QCOMPARE(test::stockDisagreements(db), QStringList());
+        const auto moves = [&](const QString& what, const QString& body) {
+            return q(c.shop, "select " + what + " from 库存流水 where 单据类型='零售' and 操作员='店长' and 单据编号='LS" + body + "'");
+        };
+        QCOMPARE(moves("count(*)", returned) + " " + moves("sum(数量)", returned), QString("1 1"));
+        QCOMPARE(moves("count(*)", exchanged) + " " + moves("sum(数量)", exchanged), QString("2 0"));
     }
 
     // An older installation with stock: its upgrade (run twice) opens the ledger once.
@@ -171,7 +169,7 @@ private slots:
                     for (const QString& sql : u.statements) db.execRaw(sql);
         QCOMPARE(q(c.shop, "select count(*) from 库存流水 where 单据类型='期初'"), QString("4"));
         QCOMPARE(q(c.shop, "select sum(数量) from 库存流水"), QString("24"));
-        QCOMPARE(ledgerDisagreements(db).filter("unit"), QStringList());
+        QCOMPARE(test::stockDisagreements(db).filter("unit"), QStringList());
     }
 
     void ledgerWindowRowsHaveRunningBalance()
@@ -209,6 +207,7 @@ private slots:
         test::StockClerk c;
         Db& db = c.shop.main();
         openLedger(db);
+        const test::StockBooks books = test::stockBooks(db);
         StocktakeScope s = scopeA();
         s.zeroUncounted = zeroUncounted;
         const QString pd = startStocktake(db, s, "admin", Now);
@@ -233,6 +232,7 @@ private slots:
         QCOMPARE(sizeStock(c.shop, 1, "L", "黑", "A"), lAfter);
         QCOMPARE(readStocktake(db, pd).state, QString("已过账"));
         QCOMPARE(q(c.shop, "select count(*) from 库存流水 where 单据类型='盘点'"), QString(zeroUncounted ? "3" : "2"));
+        SD_VERIFY_AGREES(test::stockDisagreements(db, books) + test::tenderDisagreements(db));
     }
 
     // Bad input changes nothing and says why.
@@ -266,6 +266,7 @@ private slots:
         test::StockClerk c;
         Db& db = c.shop.main();
         openLedger(db);
+        const test::StockBooks books = test::stockBooks(db);
         const QVector<TransferLine> lines{{1, "T恤", "A1001", "M", "红", Money(4), {}},
                                           {1, "T恤", "A1001", "L", "黑", Money(2), {}}};
         QVERIFY(messageOf([&] { sendTransfer(db, "A", "A", lines, "admin", "", Now); }).contains("同一个库房"));
@@ -291,7 +292,8 @@ private slots:
         QVERIFY(messageOf([&] { receiveTransfer(db, nr, {Money(1), Money(4)}, "分店", false, "x", Now); })
                     .contains("重复收货"));
         QCOMPARE(sizeStock(c.shop, 1, "M", "红", "C"), QString("4"));
-        QCOMPARE(ledgerDisagreements(db).filter("/C:").size(), 0);
+        QCOMPARE(test::stockDisagreements(db).filter("/C:").size(), 0);
+        SD_VERIFY_AGREES(test::stockDisagreements(db, books));
     }
 
     void belowZeroSetting_data()
@@ -328,6 +330,7 @@ private slots:
         }
         // Within the stock, always allowed.
         sell(db, 1, "M", "红", 1);
+        SD_VERIFY_AGREES(c.disagreements());
     }
 
     // PostgreSQL: a stocktake posts while two tills sell the counted units;
@@ -355,7 +358,7 @@ private slots:
         // M/红: 100 at the start, counted 90 (-10), 20 sold: 70. L/黑: 3, counted 3, 20 sold: -17.
         QCOMPARE(sizeStock(c.shop, 1, "M", "红", "A"), QString("70"));
         QCOMPARE(sizeStock(c.shop, 1, "L", "黑", "A"), QString("-17"));
-        QCOMPARE(ledgerDisagreements(db).filter("unit").size(), 0);
+        QCOMPARE(test::stockDisagreements(db).filter("unit").size(), 0);
     }
 
     // PostgreSQL: documents of every kind from several workstations at once;
@@ -387,7 +390,7 @@ private slots:
             }
         });
         QCOMPARE(failures, QStringList());
-        QCOMPARE(ledgerDisagreements(db), QStringList());
+        QCOMPARE(test::stockDisagreements(db), QStringList());
     }
 };
 

@@ -251,6 +251,7 @@ private slots:
         QCOMPARE(money(*db, QStringLiteral("select 数量 from 商品列表 where 货号='A1001'")), Money(8));
         QCOMPARE(money(*db, QStringLiteral("select 积分 from 零售会员 where 手工编码='8001'")), Money(30));
         QCOMPARE(money(*db, QStringLiteral("select 帐户余额 from 零售会员 where 手工编码='8001'")), Money(50));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // The background thread finds the server gone and back by itself, and
@@ -301,6 +302,7 @@ private slots:
         QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售明细表")), 2);
         QCOMPARE(money(*db, QStringLiteral("select 积分 from 零售会员 where 手工编码='9001'")), Money(10 + 80));
         QCOMPARE(selectAll(box, QStringLiteral("select 正式单号 from 待发销售")).rows.value(0).value(0).toString(), todayFirst());
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // A price changed on the server after the copy was taken: the sale posts
@@ -320,6 +322,7 @@ private slots:
         QCOMPARE(money(f.shop.main(), QStringLiteral("select 销售价 from 销售明细表")), Money(50));
         QCOMPARE(money(f.shop.main(), QStringLiteral("select 折后金额 from 销售总表")), Money(50));
         QCOMPARE(money(f.shop.main(), QStringLiteral("select 零售价格 from 商品列表 where 货号='A1001'")), Money(60));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // A refused sale stays listed with its reason; nothing is dropped.

@@ -17,10 +17,17 @@ namespace {
 
 struct ReturnShop {
     Shop shop;
-    ReturnShop() { seedShop(shop.main()); }
+    StockBooks books;
+    ReturnShop()
+    {
+        seedShop(shop.main());
+        books = stockBooks(shop.main());
+    }
 
     Money number(const QString& sql) { return Money::fromVariant(shop.scalar(sql)); }
     QString text(const QString& sql) { return shop.scalar(sql).toString(); }
+    // What disagrees since the shop was seeded: the returns' stock moves the ledger too.
+    QStringList disagreements() { return test::disagreements(shop.main(), books); }
 
     TicketLine line(const QString& article, const QString& size, const QString& colour, Money quantity, Money price)
     {
@@ -153,6 +160,7 @@ private slots:
         QCOMPARE(f.number("select count(*) from 销售总表"), sales);
         QCOMPARE(f.stockSBlack(), Money(5));
         QCOMPARE(f.number("select count(*) from 销售支付"), Money(3));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // Due 100 paid 50 cash, 20 voucher, 30 card: half back in the same
@@ -180,6 +188,7 @@ private slots:
         for (const TenderRow& t : refundRows({{"现金", Money(1), {}}, {"微信", Money(1), {}}, {"信用卡", Money(1), {}}}, Money(1), false))
             sum += t.amount;
         QCOMPARE(sum, Money(-1));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // Member 9001 (10 points, 50 stored) buys for 100: 70 cash, 30 stored.
@@ -218,6 +227,7 @@ private slots:
         const ReturnResult orphan = f.giveBack(f.find(gone), 0, Money(1));
         QCOMPARE(orphan.pointsBack, Money(0));
         QCOMPARE(orphan.pointsShort, Money(50));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // A T恤 at 50 swapped for a 连衣裙 at 100 (the customer pays 50), and
@@ -246,6 +256,7 @@ private slots:
         QCOMPARE(f.number("select 折后金额 from 销售总表 where 销售辅助单号='" + down.body + "'"), Money(-30));
         QCOMPARE(f.number("select 可退数量 from 销售明细表 where 编号=" + QString::number(s.lines[0].id)), Money(0));
         QCOMPARE(f.stockSBlack(), Money(5));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // The shift close counts the refunds by tender beside the net takings,
@@ -270,6 +281,7 @@ private slots:
         QCOMPARE(x.expectedCash(), Money(25));
         const shift::Figures z = shift::zReport(f.shop.main(), who, Money(25), QDateTime::currentDateTime());
         QCOMPARE(tenderText(shift::closedShift(f.shop.main(), z.number).refunds), tenderText(x.refunds));
+        SD_VERIFY_AGREES(shiftDisagreements(f.shop.main(), z));
 
         const DataTable bySale = till::salesquery::rows(f.shop.main(), till::salesquery::View::BySale, {});
         QStringList originals;
@@ -277,6 +289,7 @@ private slots:
             originals << bySale.value(i, "销售单号").toString() + ">" + bySale.value(i, "原销售单号").toString();
         originals.sort();
         QCOMPARE(originals, (QStringList{ls + ">", "LS" + r.body + ">" + ls}));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // Numbers that cannot be returned, each with its message.
@@ -306,6 +319,7 @@ private slots:
         ReturnableSale s;
         const QString refusal = findSaleForReturn(f.shop.main(), typed, days, QDate::currentDate(), s);
         QVERIFY2(message.isEmpty() ? refusal.isEmpty() : refusal.contains(message), qPrintable(refusal));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // At the till: F11, the receipt's number, a quantity per line. Too many
@@ -363,6 +377,7 @@ private slots:
         QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(5));
         QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='M' and 颜色='黑' and 库房名称='一号店仓'"), Money(-1));
         QCOMPARE(f.number("select sum(可退数量) from 销售明细表"), Money(1));  // only the swapped-in piece
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // An exchange for a dearer article at the till: the returned piece, the
@@ -392,6 +407,7 @@ private slots:
         QCOMPARE(f.number("select 折后金额 from 销售总表 where 销售辅助单号='" + exchange + "'"), Money(50));
         QCOMPARE(f.text("select 方式 || ':' || 金额 from 销售支付 where 销售单号='LS" + exchange + "'").left(5), QString("现金:50"));
         QCOMPARE(f.number("select 数量 from 库存尺码表 where 商品尺码='S' and 颜色='黑'"), Money(5));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // Two workstations return the last piece of the same line at once: one
@@ -409,6 +425,7 @@ private slots:
         QCOMPARE(f.number("select 可退数量 from 销售明细表 where 编号=" + QString::number(s.lines[0].id)), Money(0));
         QCOMPARE(f.stockSBlack(), Money(5));
         QCOMPARE(f.number("select count(*) from 销售支付 where 金额<0"), Money(1));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 };
 

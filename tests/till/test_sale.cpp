@@ -66,6 +66,7 @@ private slots:
         f.payCash();
         QCOMPARE(f.text("select max(销售辅助单号) from 销售总表"),
                  QDate::currentDate().toString("yyyyMMdd") + "0002");
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // A unit bar code adds its article in its size and colour without the
@@ -135,6 +136,7 @@ private slots:
         // the member fields are emptied with the ticket
         QCOMPARE(f.till->Edit3->text(), QString());
         QCOMPARE(f.till->Edit7->text(), QString());
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // A stored value typed on the split tab, then the sale paid in cash.
@@ -152,6 +154,7 @@ private slots:
         QCOMPARE(f.number("select 账户支付 from 销售总表"), Money(0));
         QCOMPARE(f.number("select 现金收入 from 销售总表"), Money(100));
         QCOMPARE(f.number("select 帐户余额 from 零售会员 where 手工编码='9001'"), Money(50));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     void signedBill()
@@ -167,6 +170,7 @@ private slots:
         QCOMPARE(f.text("select 签单人 from 销售总表"), QString("王经理"));
         QCOMPARE(f.number("select 现金收入 from 销售总表"), Money(0));
         QCOMPARE(f.number("select 折后金额 from 销售总表"), Money(100));
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     void points_data()
@@ -228,6 +232,7 @@ private slots:
         Shop shop;
         Db& db = shop.main();
         seedShop(db);
+        const StockBooks books = stockBooks(db);
         till::TicketLine line;
         line.articleId = shop.scalar("select id from 商品列表 where 货号='C3001'").toLongLong();
         line.name = "连衣裙";
@@ -261,6 +266,7 @@ private slots:
         QCOMPARE(number("select count(*) from 销售明细表"), Money(1));
         QCOMPARE(number("select 数量 from 库存尺码表 where 商品编码=(select id from 商品列表 where 货号='C3001')"), Money(-1));
         QCOMPARE(number("select 数量 from 商品列表 where 货号='C3001'"), Money(-1));
+        SD_VERIFY_AGREES(disagreements(db, books));
     }
 
     // A ticket longer than one statement's worth of detail rows: every line
@@ -270,6 +276,7 @@ private slots:
         Shop shop;
         Db& db = shop.main();
         seedShop(db);
+        const StockBooks books = stockBooks(db);
         const qint64 article = shop.scalar("select id from 商品列表 where 货号='A1001'").toLongLong();
         QVector<till::TicketLine> lines;
         for (int i = 0; i < 205; ++i) {
@@ -296,6 +303,7 @@ private slots:
         QCOMPARE(number("select 数量 from 库存尺码表 where 商品尺码='M' and 颜色='黑'"), Money(-103));
         QCOMPARE(number("select 数量 from 库存总表 where 货号='A1001'"), Money(8 - 205));
         QCOMPARE(number("select 数量 from 商品列表 where 货号='A1001'"), Money(10 - 205));
+        SD_VERIFY_AGREES(disagreements(db, books));
     }
 
     // A card text that is part of two cards (A1 and A12) and equals neither
@@ -373,6 +381,7 @@ private slots:
         QCOMPARE(f.text("select 销售辅助单号 from 销售总表"), todayFirst());
         QCOMPARE(f.number("select count(*) from 销售明细表"), Money(3));
         QCOMPARE(f.lines(), 0);
+        SD_VERIFY_AGREES(f.disagreements());
     }
 
     // Printing fails after the commit: the sale stays posted, the till is emptied.

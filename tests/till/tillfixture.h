@@ -10,6 +10,7 @@
 #include <Uhuiyuan.h>
 #include <Ushoukuan.h>
 #include <Uxiaoshou_fukuan.h>
+#include <agreement.h>
 #include <appcontext.h>
 #include <db.h>
 #include <memory>
@@ -63,10 +64,12 @@ public:
     Shop shop;
     ui::Script script;
     std::unique_ptr<till::TFxiaoshou_fukuan> till;
+    StockBooks books;  // the seeded stock, from which movements are checked
 
     TillFixture()
     {
         seedShop(shop.main());
+        books = stockBooks(shop.main());
         AppContext = AppContextData();
         AppContext.OperatorName = QStringLiteral("admin");
         AppContext.OperatorBranch = QStringLiteral("总部");
@@ -78,6 +81,8 @@ public:
 
     Money number(const QString& sql) { return Money::fromVariant(shop.scalar(sql)); }
     QString text(const QString& sql) { return shop.scalar(sql).toString(); }
+    // What disagrees since the fixture was seeded (agreement.h).
+    QStringList disagreements() { return test::disagreements(shop.main(), books); }
 
     // The next size and colour pick is answered by a double click on the cell.
     void pickNext(const QString& size, const QString& colour)
