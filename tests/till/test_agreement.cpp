@@ -166,23 +166,23 @@ private slots:
         stock::receiveTransfer(db, transfer, {Money(2)}, "一号店", false, d.who.operatorName, QDateTime::currentDateTime());
 
         QCOMPARE(offline::sendOutbox(db, box).sent, 1);
-        SD_VERIFY_AGREES(disagreements(db));
+        // Everything that disagrees, listed together.
+        QStringList found = disagreements(db);
         const shift::Figures z = shift::zReport(db, d.who, Money(), QDateTime::currentDateTime());
         QVERIFY(!z.retail.isEmpty());
-        SD_VERIFY_AGREES(shiftDisagreements(db, z));
+        found += shiftDisagreements(db, z);
 
         // Every kind of posting left its movements in the ledger.
         QCOMPARE(selectAll(db, "select count(distinct 单据类型) from 库存流水").rows[0][0].toInt(), 9);
 
-        QStringList notes;
         for (const auto& [spec, number] : {std::pair{stock::purchaseReceiptForm(), receipt},
                                            std::pair{stock::purchaseReturnForm(), purchaseReturn},
                                            std::pair{stock::wholesaleForm(), wholesale}}) {
             const stock::DeliveryNote note = stock::deliveryNote(db, *spec.query, number);
             QVERIFY2(note.found && note.lines.size() > 0, qPrintable(number));
-            notes += noteDisagreements(note);
+            found += noteDisagreements(note);
         }
-        SD_VERIFY_AGREES(notes);
+        SD_VERIFY_AGREES(found);
     }
 
     // One figure changed by hand behind the program's back is found.
