@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(money(*db, QStringLiteral("select 数量 from 商品列表 where 货号='A1001'")), Money(8));
         QCOMPARE(money(*db, QStringLiteral("select 积分 from 零售会员 where 手工编码='8001'")), Money(30));
         QCOMPARE(money(*db, QStringLiteral("select 帐户余额 from 零售会员 where 手工编码='8001'")), Money(50));
-        SD_VERIFY_AGREES(f.disagreements());
+        SD_VERIFY_AGREES(disagreements(*db, f.books));  // on the connection opened since the server came back
     }
 
     // The background thread finds the server gone and back by itself, and
