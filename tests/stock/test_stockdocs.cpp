@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <Uduizhang.h>
 #include <Uxiaoshou_tuihuo.h>
+#include <dates.h>
 #include <deliverynote.h>
 #include <install.h>
 #include <paths.h>
