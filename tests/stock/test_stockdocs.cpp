@@ -967,11 +967,12 @@ void TestStockDocs::documentLinesAtTheirPrice()
         {line(1, "T恤", "A1001", Money::parse("45.5"), {{"M", "红", Money(4)}, {"L", "黑", Money(2)}}),
          line(2, "长裤", "B2001", Money(38), {{"S", "黑", Money(2)}})},
         QDateTime::currentDateTime());
-    const stock::FormSpec form = h.kind == stock::Document::Wholesale  ? stock::wholesaleForm()
-                                 : h.kind == stock::Document::PurchaseReturn ? stock::purchaseReturnForm()
-                                                                             : stock::purchaseReceiptForm();
+    const stock::QuerySpec query = *(h.kind == stock::Document::Wholesale        ? stock::wholesaleForm()
+                                     : h.kind == stock::Document::PurchaseReturn ? stock::purchaseReturnForm()
+                                                                                 : stock::purchaseReceiptForm())
+                                        .query;
 
-    const stock::DeliveryNote note = stock::deliveryNote(main, form.query, number);
+    const stock::DeliveryNote note = stock::deliveryNote(main, query, number);
     QVERIFY(note.found);
     const report::Template t = report::Template::load(stock::deliveryNoteFile()).grownFor(int(note.lines.size()));
     const QStringList texts = report::prepare(t, stock::deliveryNoteData(note)).texts();
@@ -981,7 +982,7 @@ void TestStockDocs::documentLinesAtTheirPrice()
     QVERIFY2(texts.contains("合计金额：349") && texts.contains("应付货款：349"), qPrintable(all));
 
     QStringList rows;
-    const DataTable lines = selectAll(main, form.query.linesSql, {{"单据编号", number}});
+    const DataTable lines = selectAll(main, query.linesSql, {{"单据编号", number}});
     for (int r = 0; r < lines.size(); ++r)
         rows << QStringList{Money::fromVariant(lines.value(r, "进价")).toString(), Money::fromVariant(lines.value(r, "数量")).toString(),
                             Money::fromVariant(lines.value(r, "金额")).toString()}
@@ -989,9 +990,9 @@ void TestStockDocs::documentLinesAtTheirPrice()
     rows.sort();
     QCOMPARE(rows, listed);
     QVariantMap period{{"sj1", Dates::day(QDate::currentDate())}, {"sj2", Dates::day(QDate::currentDate())}};
-    if (!form.query.typeName.isEmpty()) period["单据类型"] = form.query.typeName;
-    QCOMPARE(selectAll(main, form.query.detailSql, period).size(), lines.size());
-    const DataTable summary = selectAll(main, form.query.summarySql + " group by 商品名称", period);
+    if (!query.typeName.isEmpty()) period["单据类型"] = query.typeName;
+    QCOMPARE(selectAll(main, query.detailSql, period).size(), lines.size());
+    const DataTable summary = selectAll(main, query.summarySql + " group by 商品名称", period);
     Money total;
     for (int r = 0; r < summary.size(); ++r) total += Money::fromVariant(summary.value(r, "总金额"));
     QCOMPARE(total.toString(), summed);
