@@ -148,8 +148,12 @@ TFkucun_pandian::TFkucun_pandian(QWidget* parent) : QDialog(parent)
     lay->addLayout(left, 1);
     lay->addLayout(right, 2);
 
-    picker = new MatrixListDialog(this, Direction::Incoming,
-                                  [](QWidget* p) { return new MatrixEntryDialog(p, Direction::Incoming); });
+    // A cell typed as 0 is a count of zero (the missing goods); an empty one is not counted.
+    picker = new MatrixListDialog(this, Direction::Incoming, [](QWidget* p) {
+        auto* m = new MatrixEntryDialog(p, Direction::Incoming);
+        m->zeroCells = ZeroCell::Counted;
+        return m;
+    });
     picker->setWindowTitle(QStringLiteral("录入盘点数量"));
     connect(Button1, &QPushButton::clicked, this, &TFkucun_pandian::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFkucun_pandian::Button2Click);

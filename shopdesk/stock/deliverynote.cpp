@@ -35,18 +35,28 @@ DeliveryNote deliveryNote(Db& main, const QuerySpec& spec, const QString& number
     note.found = true;
     for (int c = 0; c < head.columns.size(); ++c) note.variables.insert(head.columns[c], text(head.columns[c], head.rows[0][c]));
     note.lines = selectAll(main, spec.deliveryLinesSql, key);
+    // Lines without an amount of their own (the purchase documents keep a
+    // unit cost) print 数量 × 单价; a line without a price prints none.
+    const int q = note.lines.column(QStringLiteral("数量")), p = note.lines.column(QStringLiteral("单价"));
+    if (note.lines.column(QStringLiteral("金额")) < 0) {
+        note.lines.columns << QStringLiteral("金额");
+        for (auto& r : note.lines.rows)
+            r << (r.value(p).isNull() ? QVariant() : QVariant::fromValue(Money::fromVariant(r.value(q)) * Money::fromVariant(r.value(p))));
+    }
+    Money pieces, amount;
+    const int a = note.lines.column(QStringLiteral("金额"));
+    for (const auto& r : note.lines.rows) {
+        if (!r.value(q).isNull()) pieces += Money::fromVariant(r.value(q));
+        if (!r.value(a).isNull()) amount += Money::fromVariant(r.value(a));
+    }
     // Amounts print as the shop writes them ("20", not PostgreSQL's "20.0000").
-    for (const QString& amount : {QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")}) {
-        const int c = note.lines.column(amount);
+    for (const int c : {q, p, a}) {
         if (c < 0) continue;
         for (auto& r : note.lines.rows)
             if (!r[c].isNull()) r[c] = Money::fromVariant(r[c]).toString();
     }
-    Money pieces;
-    const int q = note.lines.column(QStringLiteral("数量"));
-    for (const auto& r : note.lines.rows)
-        if (!r.value(q).isNull()) pieces += Money::fromVariant(r.value(q));
     note.variables.insert(QStringLiteral("合计数量"), pieces.toString());
+    note.variables.insert(QStringLiteral("合计金额"), amount.toString());
     note.variables.insert(QStringLiteral("小票标题"),
                           AppContext.ReceiptTitle.isEmpty() ? AppContext.CompanyShortName : AppContext.ReceiptTitle);
     note.variables.insert(QStringLiteral("时间"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

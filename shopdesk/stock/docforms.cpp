@@ -4,6 +4,20 @@ namespace sd::stock {
 
 namespace {
 
+// The lines of 出库入库明细表 or 批发明细表 as the query page shows them: the
+// unit cost is kept in 成本价 (the columns 进价 and 金额 hold 0), shown as 进价
+// with its 金额 = 数量 × 成本价.
+QString costedLines(const QString& table, const QString& where)
+{
+    return QStringLiteral("select 单据编号,商品名称,成本价 as 进价,数量,数量*成本价 as 金额,填表日期 from %1 where %2")
+        .arg(table, where);
+}
+
+QString costedSummary(const QString& table, const QString& where)
+{
+    return QStringLiteral("select 商品名称,sum (数量) as 数量,sum (数量*成本价) as 总金额 from %1 where %2").arg(table, where);
+}
+
 QuerySpec purchaseQuery(const QString& title, const QString& typeName)
 {
     QuerySpec q;
@@ -16,12 +30,11 @@ QuerySpec purchaseQuery(const QString& title, const QString& typeName)
     q.documentFields = names({"单据编号", "填表日期", "应付货款", "实付货款", "经手员工", "备注", "供货商"});
     q.documentSums = names({"应付货款", "实付货款"});
     q.documentKey = QStringLiteral("单据编号");
-    q.linesSql = QStringLiteral("select * from 出库入库明细表 where 单据编号=:单据编号");
+    q.linesSql = costedLines(QStringLiteral("出库入库明细表"), QStringLiteral("单据编号=:单据编号"));
     q.lineFields = names({"单据编号", "商品名称", "进价", "数量", "金额", "填表日期"});
-    q.detailSql = QStringLiteral("select * from 出库入库明细表 where 填表日期 between :sj1 and :sj2 and 单据类型=:单据类型");
+    q.detailSql = costedLines(QStringLiteral("出库入库明细表"), QStringLiteral("填表日期 between :sj1 and :sj2 and 单据类型=:单据类型"));
     q.detailFields = q.lineFields;
-    q.summarySql = QStringLiteral("select 商品名称,sum (数量) as 数量,sum (金额) as 总金额 from 出库入库明细表 "
-                                  "where 填表日期 between :sj1 and :sj2 and 单据类型=:单据类型");
+    q.summarySql = costedSummary(QStringLiteral("出库入库明细表"), QStringLiteral("填表日期 between :sj1 and :sj2 and 单据类型=:单据类型"));
     q.partyCaption = QStringLiteral("供货商");
     q.partyNamesSql = QStringLiteral("select 供货商名称 as 名称 from 供货商 order by 供货商名称");
     q.partyCondition = QStringLiteral(" and 供货商编号 in (select id from 供货商 where 供货商名称=:往来单位)");
@@ -29,7 +42,8 @@ QuerySpec purchaseQuery(const QString& title, const QString& typeName)
         "select h.单据编号,h.单据类型,h.填表日期 as 日期,h.库房名称,h.应付货款,h.实付货款,h.经手员工,h.备注,"
         "s.供货商名称 as 往来单位,s.联系人,s.联系电话,s.联系地址 from 出库入库总表 h left join 供货商 s on s.id=h.供货商编号 "
         "where h.单据编号=:单据编号");
-    q.deliveryLinesSql = QStringLiteral("select 商品名称,货号,'' as 尺码,'' as 颜色,数量,进价 as 单价,金额 from 出库入库明细表 "
+    // Each line at its unit cost; the note prints 数量 × 单价 as its amount.
+    q.deliveryLinesSql = QStringLiteral("select 商品名称,货号,'' as 尺码,'' as 颜色,数量,成本价 as 单价 from 出库入库明细表 "
                                         "where 单据编号=:单据编号");
     return q;
 }
@@ -96,12 +110,11 @@ FormSpec wholesaleForm()
     q.documentTitles = names({"销售单号", "日期时间", "应付货款", "实付货款", "导购员", "批发客户", "货单备注"});
     q.documentSums = names({"折后金额", "现金收入"});
     q.documentKey = QStringLiteral("销售单号");
-    q.linesSql = QStringLiteral("select * from 批发明细表 where 单据编号=:单据编号");
+    q.linesSql = costedLines(QStringLiteral("批发明细表"), QStringLiteral("单据编号=:单据编号"));
     q.lineFields = names({"单据编号", "商品名称", "进价", "数量", "金额", "填表日期"});
-    q.detailSql = QStringLiteral("select * from 批发明细表 where 填表日期 between :sj1 and :sj2");
+    q.detailSql = costedLines(QStringLiteral("批发明细表"), QStringLiteral("填表日期 between :sj1 and :sj2"));
     q.detailFields = q.lineFields;
-    q.summarySql = QStringLiteral("select 商品名称,sum (数量) as 数量,sum (金额) as 总金额 from 批发明细表 "
-                                  "where 填表日期 between :sj1 and :sj2");
+    q.summarySql = costedSummary(QStringLiteral("批发明细表"), QStringLiteral("填表日期 between :sj1 and :sj2"));
     q.partyCaption = QStringLiteral("批发客户");
     q.partyNamesSql = QStringLiteral("select 客户名称 as 名称 from 批发客户资料 order by 客户名称");
     q.partyCondition = QStringLiteral(" and 批发客户编号 in (select id from 批发客户资料 where 客户名称=:往来单位)");

@@ -174,7 +174,7 @@ void MatrixEntryDialog::Button1Click()
         for (int c = 0; c < sizes.size(); ++c)
             for (int r = 0; r < colours.size(); ++r) cells.append({sizes[c], colours[r], StringGrid1->cellText(c, r)});
         // Every cell is checked before anything is written.
-        addLine(DM->ADOtemp(), d_, article, readCells(cells));
+        addLine(DM->ADOtemp(), d_, article, readCells(cells, zeroCells));
     }, this);
     if (ok) accept();
 }

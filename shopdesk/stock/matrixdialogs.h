@@ -1,7 +1,8 @@
 #pragma once
 // The size x colour entry dialogs, one pair per direction: a list dialog of
 // the articles that can be picked and the lines already picked, and a matrix
-// dialog whose 确定 writes one size row per filled cell and the article line.
+// dialog whose 确定 writes one size row per filled cell and the article line
+// (a cell holding 0 is filled only when the dialog counts stock).
 #include "docwidgets.h"
 #include "scratchlines.h"
 
@@ -26,6 +27,9 @@ public:
     QString warehouse;  // outgoing: the stock shown beside the entry
     // A unit bar code scanned in the list dialog: counted once when shown.
     std::optional<unitcodes::UnitCode> scanned;
+    // What a cell holding 0 writes: nothing on a document; a size row of 0
+    // when the matrix counts stock (an empty cell is then the uncounted one).
+    ZeroCell zeroCells = ZeroCell::NoEntry;
 
     QLineEdit* scanBox;                 // 条码: a scanned unit bar code adds 1 to its cell
     MatrixGrid* StringGrid1;            // entry

@@ -31,14 +31,15 @@ Article articleById(Db& main, qint64 id)
     return a;
 }
 
-QVector<SizeQuantity> readCells(const QVector<Cell>& cells)
+QVector<SizeQuantity> readCells(const QVector<Cell>& cells, ZeroCell zero)
 {
     QVector<SizeQuantity> out;
     for (const Cell& c : cells) {
         const QString t = c.text.trimmed();
-        if (t.isEmpty() || t == QLatin1String("0")) continue;
+        if (t.isEmpty()) continue;
         const Money q = Money::parse(t);
         if (!q.isWhole()) throw MoneyError(QStringLiteral("“%1”不是整数").arg(c.text));
+        if (q.isZero() && zero == ZeroCell::NoEntry) continue;
         out.append({c.size, c.colour, q});
     }
     return out;

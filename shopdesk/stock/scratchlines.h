@@ -40,9 +40,12 @@ struct SizeQuantity {
     QString size, colour;
     Money quantity;
 };
-// Reads the typed cells: "" and "0" are no entry; anything else must be a
-// whole number of pieces, or MoneyError says which text is wrong.
-QVector<SizeQuantity> readCells(const QVector<Cell>& cells);
+// What a cell holding 0 means: no line on a document, a count of zero when
+// counting stock. An empty cell is no entry either way.
+enum class ZeroCell { NoEntry, Counted };
+// Reads the typed cells: anything but an empty cell (or a zero, see ZeroCell)
+// must be a whole number of pieces, or MoneyError says which text is wrong.
+QVector<SizeQuantity> readCells(const QVector<Cell>& cells, ZeroCell zero = ZeroCell::NoEntry);
 
 // A 临时码 never given before on this workstation: the uptime in milliseconds,
 // moved on past the last one given (two lines in one millisecond) and past

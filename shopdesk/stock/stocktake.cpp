@@ -164,9 +164,9 @@ void addCounts(Db& main, const QString& number, const QVector<CountLine>& counts
     runDocument(main, [&] {
         holdOpen(main, number, operatorName, t, false);
         QVector<QVariantList> rows;
+        // A count of zero is kept: it is what tells a unit counted as missing from one nobody counted.
         for (const CountLine& c : counts)
-            if (!c.quantity.isZero())
-                rows.append({number, c.articleId, c.size, c.colour, QVariant::fromValue(c.quantity), workstation, operatorName, t});
+            rows.append({number, c.articleId, c.size, c.colour, QVariant::fromValue(c.quantity), workstation, operatorName, t});
         insertRows(main, QStringLiteral("盘点明细"),
                    {QStringLiteral("单据编号"), QStringLiteral("商品编码"), QStringLiteral("尺码"), QStringLiteral("颜色"),
                     QStringLiteral("数量"), QStringLiteral("工作站"), QStringLiteral("操作员"), QStringLiteral("日期时间")},

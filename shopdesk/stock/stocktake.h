@@ -57,7 +57,9 @@ QString startStocktake(Db& main, const StocktakeScope& scope, const QString& ope
 Stocktake readStocktake(Db& main, const QString& number);
 // The stocktakes still being counted, newest first.
 QStringList openStocktakes(Db& main);
-// Adds one session's counts. Refused (nothing written) for a posted
+// Adds one session's counts; a count of 0 is stored like any other (the unit
+// was counted and found missing), so it posts as 0 whatever happens to
+// uncounted units, and a later session's count adds to it. Refused (nothing written) for a posted
 // stocktake, a count that is not a whole number of pieces or below zero, and
 // an article outside the scope.
 void addCounts(Db& main, const QString& number, const QVector<CountLine>& counts, const QString& workstation,

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <Uduizhang.h>
 #include <Uxiaoshou_tuihuo.h>
+#include <dates.h>
 #include <deliverynote.h>
 #include <install.h>
 #include <paths.h>
@@ -54,6 +55,8 @@ private slots:
     void customerReturnFailingOnTheSecondLine();
     void queryPages();
     void partiesStatementsAndDeliveryNotes();
+    void documentLinesAtTheirPrice_data();
+    void documentLinesAtTheirPrice();
     void articleSearchInTheLists();
     void windowsAreRegistered();
 };
@@ -67,6 +70,7 @@ void TestStockDocs::matrixEntry_data()
 
     QTest::newRow("two cells") << QStringList{"M/红/2", "L/黑/3"} << "L 黑 3;M 红 2" << "5";
     QTest::newRow("empty and zero write nothing") << QStringList{"S/红/0", "M/红/", "L/黑/4"} << "L 黑 4" << "4";
+    QTest::newRow("zero written otherwise writes nothing") << QStringList{"S/红/00", "M/黑/-0", "L/黑/4"} << "L 黑 4" << "4";
     QTest::newRow("no quantity") << QStringList{} << "" << "0";
     QTest::newRow("a return typed as negative") << QStringList{"S/黑/-1"} << "S 黑 -1" << "-1";
     QTest::newRow("not a number refuses all") << QStringList{"S/红/2", "M/红/x"} << "" << "";
@@ -911,6 +915,91 @@ void TestStockDocs::partiesStatementsAndDeliveryNotes()
     clerk.script.onDialog([&](QDialog* d) { previewed = qobject_cast<report::PreviewDialog*>(d) != nullptr; });
     QTest::mouseClick(q->Button6, Qt::LeftButton);
     QVERIFY(previewed);
+}
+
+// A saved document prints each line at its price, the lines adding up to the
+// header's total: the purchase documents at the unit cost they keep (6 × 45.5
+// and 2 × 38 = 349), the wholesale at its sale price per size and colour. The
+// query pages list each line at its unit cost (a wholesale line's cost at the
+// sale).
+void TestStockDocs::documentLinesAtTheirPrice_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("printed");  // 商品名称|货号|尺码|颜色|数量|单价|金额 of each printed line
+    QTest::addColumn<QStringList>("listed");   // 进价|数量|金额 of each line on the query page
+    QTest::addColumn<QString>("summed");       // the summary view's 总金额
+    const QStringList purchase{"T恤|A1001|||6|45.5|273", "长裤|B2001|||2|38|76"};
+    QTest::newRow("purchase receipt") << int(stock::Document::PurchaseReceipt) << purchase
+                                      << QStringList{"38|2|76", "45.5|6|273"} << "349";
+    QTest::newRow("purchase return") << int(stock::Document::PurchaseReturn) << purchase
+                                     << QStringList{"38|2|76", "45.5|6|273"} << "349";
+    QTest::newRow("wholesale") << int(stock::Document::Wholesale)
+                               << QStringList{"T恤||M|红|4|45.5|182", "T恤||L|黑|2|45.5|91", "长裤||S|黑|2|38|76"}
+                               << QStringList{"30|2|60", "40|6|240"} << "300";
+}
+
+void TestStockDocs::documentLinesAtTheirPrice()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, summed);
+    StockClerk clerk;
+    install::copyShippedFiles(Paths::programDir());
+    Db& main = clerk.shop.main();
+    main.execRaw("update 商品列表 set 成本价=40 where id=1");
+    main.execRaw("update 商品列表 set 成本价=30 where id=2");
+    const auto line = [](qint64 id, const QString& name, const QString& number, Money price, QVector<stock::SizeQuantity> sizes) {
+        stock::Line l;
+        l.articleId = id;
+        l.name = name;
+        l.number = number;
+        l.price = price;
+        l.sizes = sizes;
+        for (const stock::SizeQuantity& s : sizes) l.quantity += s.quantity;
+        return l;
+    };
+    stock::DocumentHeader h;
+    h.kind = stock::Document(kind);
+    h.date = QDate::currentDate();
+    h.warehouse = "A";
+    h.party = h.kind == stock::Document::Wholesale ? "客户甲" : "供货商甲";
+    h.payable = h.paid = Money(349);
+    h.operatorName = "admin";
+    const QString number = stock::saveDocument(
+        main, h,
+        {line(1, "T恤", "A1001", Money::parse("45.5"), {{"M", "红", Money(4)}, {"L", "黑", Money(2)}}),
+         line(2, "长裤", "B2001", Money(38), {{"S", "黑", Money(2)}})},
+        QDateTime::currentDateTime());
+    const stock::QuerySpec query = *(h.kind == stock::Document::Wholesale        ? stock::wholesaleForm()
+                                     : h.kind == stock::Document::PurchaseReturn ? stock::purchaseReturnForm()
+                                                                                 : stock::purchaseReceiptForm())
+                                        .query;
+
+    const stock::DeliveryNote note = stock::deliveryNote(main, query, number);
+    QVERIFY(note.found);
+    const report::Template t = report::Template::load(stock::deliveryNoteFile()).grownFor(int(note.lines.size()));
+    const QStringList texts = report::prepare(t, stock::deliveryNoteData(note)).texts();
+    const QString all = texts.join('|');
+    for (int i = 0; i < printed.size(); ++i)
+        QVERIFY2(all.contains(QString("|%1|%2|").arg(i + 1).arg(printed[i])), qPrintable(printed[i] + " in " + all));
+    QVERIFY2(texts.contains("合计金额：349") && texts.contains("应付货款：349"), qPrintable(all));
+
+    QStringList rows;
+    const DataTable lines = selectAll(main, query.linesSql, {{"单据编号", number}});
+    for (int r = 0; r < lines.size(); ++r)
+        rows << QStringList{Money::fromVariant(lines.value(r, "进价")).toString(), Money::fromVariant(lines.value(r, "数量")).toString(),
+                            Money::fromVariant(lines.value(r, "金额")).toString()}
+                    .join('|');
+    rows.sort();
+    QCOMPARE(rows, listed);
+    QVariantMap period{{"sj1", Dates::day(QDate::currentDate())}, {"sj2", Dates::day(QDate::currentDate())}};
+    if (!query.typeName.isEmpty()) period["单据类型"] = query.typeName;
+    QCOMPARE(selectAll(main, query.detailSql, period).size(), lines.size());
+    const DataTable summary = selectAll(main, query.summarySql + " group by 商品名称", period);
+    Money total;
+    for (int r = 0; r < summary.size(); ++r) total += Money::fromVariant(summary.value(r, "总金额"));
+    QCOMPARE(total.toString(), summed);
 }
 
 // The article lists of the size x colour dialogs find an article by 货号

@@ -6,6 +6,7 @@
 #include <agreement.h>
 
 #include <QtTest>
+#include <Ukucun_pandian.h>
 #include <docsaver.h>
 #include <returns.h>
 #include <sale.h>
@@ -233,6 +234,53 @@ private slots:
         QCOMPARE(readStocktake(db, pd).state, QString("已过账"));
         QCOMPARE(q(c.shop, "select count(*) from 库存流水 where 单据类型='盘点'"), QString(zeroUncounted ? "3" : "2"));
         SD_VERIFY_AGREES(test::stockDisagreements(db, books) + test::tenderDisagreements(db));
+    }
+
+    // A unit typed as 0 is counted (as missing) and posts as 0 whichever way
+    // uncounted units go; an empty cell is not counted; sessions add up.
+    // Through the window and its matrix, on 长裤 S/黑 with 9 on the books in B.
+    void zeroCountIsACount_data()
+    {
+        QTest::addColumn<bool>("zeroUncounted");
+        QTest::addColumn<QStringList>("sessions");  // the S/黑 cell as typed in each session
+        QTest::addColumn<QString>("shown");         // 实盘数量 in the variance list
+        QTest::addColumn<QString>("after");         // the unit's stock once posted
+        QTest::newRow("left unchanged: counted 0") << false << QStringList{"0"} << "0" << "0";
+        QTest::newRow("left unchanged: empty") << false << QStringList{""} << "" << "9";
+        QTest::newRow("left unchanged: counted 4") << false << QStringList{"4"} << "4" << "4";
+        QTest::newRow("adjusted to zero: counted 0") << true << QStringList{"0"} << "0" << "0";
+        QTest::newRow("adjusted to zero: empty") << true << QStringList{""} << "" << "0";
+        QTest::newRow("adjusted to zero: counted 4") << true << QStringList{"4"} << "4" << "4";
+        QTest::newRow("0, then 5 in another session") << false << QStringList{"0", "5"} << "5" << "5";
+        QTest::newRow("5, then 0 in another session") << false << QStringList{"5", "0"} << "5" << "5";
+        QTest::newRow("empty, then 0 in another session") << false << QStringList{"", "0"} << "0" << "0";
+    }
+    void zeroCountIsACount()
+    {
+        QFETCH(bool, zeroUncounted);
+        QFETCH(QStringList, sessions);
+        QFETCH(QString, shown);
+        QFETCH(QString, after);
+        test::StockClerk c;
+        Db& db = c.shop.main();
+        openLedger(db);
+        auto f = c.open<TFkucun_pandian>();
+        test::StockClerk::choose(f->ComboBox1, "B");
+        f->CheckBox1->setChecked(zeroUncounted);
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+        for (const QString& typed : sessions) {
+            c.addLine(f->Button2, 2, {{"S", "黑", typed}});
+            QTest::mouseClick(f->Button3, Qt::LeftButton);
+            QCOMPARE(c.script.lastText(), QString("本次盘点已提交。"));
+        }
+        QCOMPARE(f->StringGrid1->rowCount(), 1);
+        QCOMPARE(f->StringGrid1->item(0, 2)->text() + "/" + f->StringGrid1->item(0, 3)->text(), QString("S/黑"));
+        QCOMPARE(f->StringGrid1->item(0, 5)->text(), shown);
+        c.script.answer(ui::Answer::Ok);
+        QTest::mouseClick(f->Button7, Qt::LeftButton);
+        QCOMPARE(c.script.lastText(), QString("盘点单已过账。"));
+        QCOMPARE(sizeStock(c.shop, 2, "S", "黑", "B"), after);
+        QCOMPARE(ledgerDisagreements(db).filter("unit"), QStringList());
     }
 
     // Bad input changes nothing and says why.
