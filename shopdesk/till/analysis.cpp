@@ -282,24 +282,41 @@ Report tenderView(Db& main, const Filter& f)
     r.pie = true;
     // The tenders of the period's sales as 销售支付 holds them (a refund is
     // a negative row under its return's header), and the money received on
-    // wholesale documents, which only their header keeps. The headers come
-    // by their index of 日期时间 (or the guide's), the tenders from the index
-    // 销售支付_方式, which holds what is added up; on PostgreSQL a lateral
-    // subquery keeps that way whatever the statistics say (a hash join
-    // would read every tender of the shop). The wholesale headers have an
-    // index of their own.
+    // wholesale documents, which only their header keeps. Without a filter
+    // but the period, the daily summary's rows of 支付方式 (销售支付 per day
+    // of the header) hold the tenders: tens of rows a day. A filter reads
+    // the headers by their index of 日期时间 (or the guide's) and their
+    // tenders from the index 销售支付_方式, which holds what is added up; on
+    // PostgreSQL in a lateral subquery kept apart (offset 0), as the server
+    // would rather hash every tender of the shop. The wholesale headers come
+    // from their own partial index, which SQLite's planner, without
+    // statistics, rates below the index of 销售类型 (every wholesale ever).
+    const bool whole = f.operatorName.isEmpty() && f.guide.isEmpty() && f.warehouse.isEmpty() && f.branch.isEmpty();
+    const QString wholesale = QStringLiteral("销售总表_批发");
+    const bool nameIt = !main.isPostgres()
+                        && !selectAll(main, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+                                      {{QStringLiteral("n"), wholesale}})
+                                .rows.isEmpty();
     const auto sums = [&](const QDate& from, const QDate& to) {
         QVariantMap p;
         const QString where = headerConditions(f, from, to, p);
-        const QString tendersOf = main.isPostgres()
-                                      ? QStringLiteral("cross join lateral (select p.方式,p.金额 from 销售支付 p where p.销售单号=h.销售单号) p")
-                                      : QStringLiteral("join 销售支付 p on p.销售单号=h.销售单号");
+        QString retail;
+        if (whole) {
+            retail = QStringLiteral("select 值 as 方式,金额 from 销售日汇总 where 维度='支付方式' and 日期>=:起日 and 日期<=:止日");
+            p[QStringLiteral("起日")] = Dates::day(from);
+            p[QStringLiteral("止日")] = Dates::day(to);
+        } else {
+            retail = QStringLiteral("select coalesce(p.方式,'') as 方式,p.金额 as 金额 from 销售总表 h %1 where %2")
+                         .arg(main.isPostgres() ? QStringLiteral("cross join lateral (select p.方式,p.金额 from 销售支付 p "
+                                                                 "where p.销售单号=h.销售单号 offset 0) p")
+                                                : QStringLiteral("join 销售支付 p on p.销售单号=h.销售单号"),
+                              where);
+        }
         Query q(main);
         openSql(q,
-                QStringLiteral("select t.方式,sum(t.金额) as 金额 from (select coalesce(p.方式,'') as 方式,p.金额 as 金额 from 销售总表 h %1 "
-                               "where %2 union all select '%3',h.现金收入 from 销售总表 h where h.销售类型='批发' and h.现金收入<>0 "
-                               "and %2) t group by t.方式")
-                    .arg(tendersOf, where, WholesaleReceived),
+                QStringLiteral("select t.方式,sum(t.金额) as 金额 from (%1 union all select '%2',h.现金收入 from 销售总表 h%3 "
+                               "where h.销售类型='批发' and h.现金收入<>0 and %4) t group by t.方式")
+                    .arg(retail, WholesaleReceived, nameIt ? QStringLiteral(" indexed by ") + wholesale : QString(), where),
                 p);
         QMap<QString, Money> out;
         for (; !q.eof(); q.next()) out[q.str(QStringLiteral("方式"))] += q.money(QStringLiteral("金额"));
