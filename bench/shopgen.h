@@ -389,6 +389,8 @@ inline Shop drawShop(Loader* out, double scale)
     const int heads = out->table("销售总表", "销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,会员卡号,折后金额,现金收入,账户支付,代金卷,信用卡收取,交班完毕");
     const int lines = out->table("销售明细表", "销售单号,销售类型,日期时间,操作员,品名,条形码,计量单位,商品类别,尺码,颜色,销售价,数量,"
                                                "金额合计,利润,可退数量,打折,商品编码,成本价,库房名称");
+    // Each sale's tender as the till writes it: every third by 微信, the others in cash.
+    const int tenders = out->table("销售支付", "销售单号,方式,金额");
     const QVector<QByteArray> guides = u8(ShopGuides);
     const QDate today = QDate::currentDate();
     int written = 0;
@@ -416,7 +418,8 @@ inline Shop drawShop(Loader* out, double scale)
             // rest of the shop is the same as without them.
             const QByteArray card = QStringLiteral("V%1").arg(seq % 20000, 6, 10, QChar('0')).toUtf8();
             out->add(heads, {"LS" + body, body, "零售", at, "admin", seq % 10 == 0 ? Value(guides[seq / 10 % 5]) : Value(nullptr),
-                             seq % 5 == 0 ? Value(card) : Value(nullptr), sum, sum, 0, 0, 0, "否"});
+                             seq % 5 == 0 ? Value(card) : Value(nullptr), sum, seq % 3 == 0 ? 0 : sum, 0, 0, 0, "否"});
+            out->add(tenders, {"LS" + body, seq % 3 == 0 ? "微信" : "现金", sum});
             dayWritten += n;
         }
         written += dayWritten;

@@ -131,7 +131,11 @@ QVector<Table> mainTables()
                {QStringLiteral("ux_销售总表_销售标识"), L({"销售标识"}), true, OfflineUpgradeVersion},
                {QStringLiteral("ix_销售总表_临时单号"), L({"临时单号"}), false, OfflineUpgradeVersion},
                // A guide's sales by day (the sales query's by-sale view and its sums).
-               {QStringLiteral("销售总表_导购员"), L({"导购员", "日期时间"}), false, SalesQueryUpgradeVersion}}});
+               {QStringLiteral("销售总表_导购员"), L({"导购员", "日期时间"}), false, SalesQueryUpgradeVersion},
+               // The wholesale documents by day, holding the money they received
+               // (the tender report; wholesale writes no 销售支付).
+               {QStringLiteral("销售总表_批发"), L({"日期时间", "现金收入"}), false, TenderReportUpgradeVersion,
+                QStringLiteral("销售类型='批发'")}}});
     t.append({QStringLiteral("销售明细表"),
               {{QStringLiteral("编号"), K::AutoId}, T("销售单号"), T("销售类型"), D("日期时间"), T("操作员"),
                T("品名"), T("条形码"), T("计量单位"), T("商品类别"), T("尺码"), T("颜色"), N("销售价"), N("数量"),
@@ -175,7 +179,12 @@ QVector<Table> mainTables()
               {}});
     // One row per tender of a retail sale (销售单号 as in 销售总表); a refund
     // is a row with a negative amount.
-    t.append({QStringLiteral("销售支付"), {Id(), T("销售单号"), T("方式"), N("金额"), T("参考号")}, {}, {L({"销售单号"})}});
+    t.append({QStringLiteral("销售支付"),
+              {Id(), T("销售单号"), T("方式"), N("金额"), T("参考号")},
+              {},
+              {L({"销售单号"})},
+              // A sale's tenders, holding what the tender report adds up.
+              {{QStringLiteral("销售支付_方式"), L({"销售单号", "方式", "金额"}), false, TenderReportUpgradeVersion}}});
     // Opening float (备用金), paid-in (存入) and paid-out (取出); a correction is
     // an opposite entry naming the one it corrects (冲正编号).
     t.append({QStringLiteral("钱箱记录"),

@@ -153,6 +153,11 @@ QString fillLastReceipt();
 // sales query's first page of one guide, which walks them back from the
 // guide's newest line instead of sorting the guide's lines of the period.
 inline const QString GuideWalkUpgradeVersion = QStringLiteral("201209170019");
+// The owner's tender report (经营分析 收款方式) reads the period's sales by the
+// header's index of 日期时间 and their tenders from an index of 销售支付 that
+// holds what it adds up (销售支付_方式), and the money received on wholesale
+// documents from the wholesale headers alone (partial 销售总表_批发).
+inline const QString TenderReportUpgradeVersion = QStringLiteral("201209170020");
 // The main database's tables added under `version`, with their indexes, then
 // the columns and indexes it added to older tables, then its data statements,
 // as statements an installation may run again and again (create table /

@@ -19,6 +19,7 @@
 #include <grid.h>
 #include <reportpreview.h>
 #include <reporttable.h>
+#include <tenders.h>
 #include <ui.h>
 #include <xlsx.h>
 
@@ -35,10 +36,15 @@ const QString ArticleFields = QStringLiteral(
 // A return or exchange at the till names its original sale last.
 const QString SaleFields = QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,移动支付,移动支付方式,原销售单号");
 
+// The condition on 销售支付.方式 that keeps the mobile tenders.
+QString mobileTender()
+{
+    return QStringLiteral("销售支付.方式 not in ('") + tenders::fixedTenders().join(QStringLiteral("','")) + QStringLiteral("')");
+}
+
 QString saleSelectList(Db& db)
 {
-    const QString mobile = QStringLiteral(" from 销售支付 where 销售支付.销售单号=销售总表.销售单号 and 销售支付.方式 not in "
-                                          "('现金','代金卷','储值支付','信用卡','签单')");
+    const QString mobile = QStringLiteral(" from 销售支付 where 销售支付.销售单号=销售总表.销售单号 and ") + mobileTender();
     const QString names = db.isPostgres() ? QStringLiteral("string_agg(distinct 方式,'+')") : QStringLiteral("group_concat(distinct 方式)");
     return QStringLiteral("销售单号,现金收入,账户支付,代金卷,信用卡收取,日期时间,操作员,(select sum(金额)") + mobile
            + QStringLiteral(") as 移动支付,(select ") + names + mobile + QStringLiteral(") as 移动支付方式,原销售单号");
@@ -165,32 +171,30 @@ QString articleSource(Db& db, const Filter& f)
     return QStringLiteral("销售明细表");
 }
 
-// The sums of `columns` over a view's rows under `f`: from the daily summary
-// where it holds them, else from the rows themselves (销售明细表 or 销售总表).
-QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList& columns)
+// The sums of `columns` over a view's rows under `f`: the daily summary's
+// rows where `summary` selects them (its rows of the period's days are
+// added), else, and for the edge of the period, `rowsSql` over the rows
+// themselves (with the filter's parameters).
+QMap<QString, Money> summedOrRows(Db& db, View v, const Filter& f, const QStringList& columns, const QString& rowsSql,
+                                  const std::optional<std::pair<QString, QVariantMap>>& summary)
 {
     QStringList sums;
     for (const QString& c : columns) sums << QStringLiteral("sum(%1) as %1").arg(c);
-    const QString table = v == View::ByArticle ? articleSource(db, f) : QStringLiteral("销售总表");
-    const QString rowsSql = QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table
-                            + QStringLiteral(" where 1=1") + conditions(v, f);
     QMap<QString, Money> out;
     const auto add = [&](Query& q) {
         q.open();
         for (const QString& c : columns) out[c] += q.money(c);
     };
     Query q(db);
-    const auto key = summaryKey(v, f);
-    if (!key) {
+    if (!summary) {
         q.setSql(rowsSql);
         bindFilter(q, f);
         add(q);
         return out;
     }
-    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售日汇总 where 维度=:维度 and 值=:值")
+    q.setSql(QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from 销售日汇总 where ") + summary->first
              + (f.from ? QStringLiteral(" and 日期 between :d1 and :d2") : QString()));
-    q.bind(QStringLiteral("维度"), key->first);
-    q.bind(QStringLiteral("值"), key->second);
+    for (auto it = summary->second.begin(); it != summary->second.end(); ++it) q.bind(it.key(), it.value());
     if (f.from) {
         q.bind(QStringLiteral("d1"), Dates::day(*f.from));
         q.bind(QStringLiteral("d2"), Dates::day(*f.to));
@@ -215,6 +219,38 @@ QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList
         add(q);
     }
     return out;
+}
+
+// The sums of `columns` over a view's rows under `f`: from the daily summary
+// where it holds them, else from the rows themselves (销售明细表 or 销售总表).
+QMap<QString, Money> viewSums(Db& db, View v, const Filter& f, const QStringList& columns)
+{
+    QStringList sums;
+    for (const QString& c : columns) sums << QStringLiteral("sum(%1) as %1").arg(c);
+    const QString table = v == View::ByArticle ? articleSource(db, f) : QStringLiteral("销售总表");
+    const QString rowsSql = QStringLiteral("select ") + sums.join(u',') + QStringLiteral(" from ") + table
+                            + QStringLiteral(" where 1=1") + conditions(v, f);
+    std::optional<std::pair<QString, QVariantMap>> summary;
+    if (const auto key = summaryKey(v, f))
+        summary = {QStringLiteral("维度=:维度 and 值=:值"), {{QStringLiteral("维度"), key->first}, {QStringLiteral("值"), key->second}}};
+    return summedOrRows(db, v, f, columns, rowsSql, summary);
+}
+
+// The sum of the by-sale view's 移动支付 column: the mobile tenders of
+// 销售支付 of the sales listed. The daily summary keeps the tenders per day
+// for all sales only (维度 支付方式); under any other filter they are added
+// up from the sales' own rows of 销售支付.
+Money mobileSum(Db& db, const Filter& f)
+{
+    const QString rowsSql = QStringLiteral("select sum(金额) as 金额 from 销售支付 where ") + mobileTender()
+                            + QStringLiteral(" and 销售单号 in (select 销售单号 from 销售总表 where 1=1") + conditions(View::BySale, f)
+                            + u')';
+    std::optional<std::pair<QString, QVariantMap>> summary;
+    const auto key = summaryKey(View::BySale, f);
+    if (key && key->first == QStringLiteral("全部"))
+        summary = {QStringLiteral("维度='支付方式' and ") + mobileTender().replace(QStringLiteral("销售支付.方式"), QStringLiteral("值")),
+                   {}};
+    return summedOrRows(db, View::BySale, f, {QStringLiteral("金额")}, rowsSql, summary).value(QStringLiteral("金额"));
 }
 
 // How many of the newest lines (of the guide, with one) the first page of the
@@ -280,7 +316,18 @@ const QStringList& tenderFields()
     return t;
 }
 
-QMap<QString, Money> saleSums(Db& db, const Filter& f) { return viewSums(db, View::BySale, f, tenderFields()); }
+const QStringList& saleSumFields()
+{
+    static const QStringList t = tenderFields() + QStringList{MobileField};
+    return t;
+}
+
+QMap<QString, Money> saleSums(Db& db, const Filter& f)
+{
+    QMap<QString, Money> out = viewSums(db, View::BySale, f, tenderFields());
+    out.insert(MobileField, mobileSum(db, f));
+    return out;
+}
 
 DataTable rows(Db& db, View v, const Filter& f, const DataTable& after, int limit)
 {
@@ -569,7 +616,7 @@ void TFxiaoshou_chaxun::Button1Click()
         shownSales_ = f;
         QStringList sums;
         const QMap<QString, Money> tenders = salesquery::saleSums(db, f);
-        for (const QString& tender : salesquery::tenderFields())
+        for (const QString& tender : salesquery::saleSumFields())
             sums << QStringLiteral("%1合计：%2").arg(tender, tenders.value(tender).toString());
         Footer2->setText(sums.join(QStringLiteral("    ")));
         if (ADOQuery2->rowCount() > 0) DBGridEh2->setCurrentIndex(ADOQuery2->index(0, 0));

@@ -55,10 +55,14 @@ struct Sums {
     Money amount, profit;  // 金额合计, 利润
 };
 Sums articleSums(Db& db, const Filter& f);
-// Sums of the by-sale view: each tender and the sales' total.
+// Sums of the by-sale view's tender columns (saleSumFields()).
 QMap<QString, Money> saleSums(Db& db, const Filter& f);
 // The tenders the by-sale view sums, as columns of 销售总表.
 const QStringList& tenderFields();
+// The by-sale view's column of the mobile tenders of 销售支付.
+inline const QString MobileField = QStringLiteral("移动支付");
+// The columns the by-sale view's footer sums: tenderFields() and MobileField.
+const QStringList& saleSumFields();
 
 // Writes every row of a view to an .xlsx file: a heading row of field names,
 // then the rows (销售单号 and 条形码 as text, amounts as numbers). Throws

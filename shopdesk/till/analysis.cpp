@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <dates.h>
+#include <tenders.h>
 
 namespace sd::till::analysis {
 
@@ -31,16 +32,19 @@ QList<View> allViews()
             View::SizeCurve,    View::SellThrough,  View::StockAge};
 }
 
-QList<Tender> tenders()
+QStringList tenderOrder(const QStringList& names)
 {
-    // A signed bill's whole amount is owed; the other tenders are columns of the header.
-    return {
-        {QStringLiteral("现金"), QStringLiteral("h.现金收入")},
-        {QStringLiteral("储值卡"), QStringLiteral("h.账户支付")},
-        {QStringLiteral("代金券"), QStringLiteral("h.代金卷")},
-        {QStringLiteral("信用卡"), QStringLiteral("h.信用卡收取")},
-        {QStringLiteral("签单"), QStringLiteral("case when h.收款方式='签单' then h.折后金额 else 0 end")},
-    };
+    QStringList out;
+    for (const QStringList& known : {tenders::fixedTenders(), tenders::offeredMobile()})
+        for (const QString& n : known)
+            if (names.contains(n) && !out.contains(n)) out << n;
+    QStringList rest;
+    for (const QString& n : names)
+        if (!out.contains(n) && !rest.contains(n) && n != WholesaleReceived) rest << n;
+    rest.sort();
+    out += rest;
+    if (names.contains(WholesaleReceived)) out << WholesaleReceived;
+    return out;
 }
 
 std::pair<QDate, QDate> comparisonPeriod(const Filter& f)
@@ -276,39 +280,68 @@ Report tenderView(Db& main, const Filter& f)
     r.title = caption(View::Tenders);
     r.headings = {QStringLiteral("收款方式"), QStringLiteral("金额")};
     r.pie = true;
-    const QList<Tender> ts = tenders();
+    // The tenders of the period's sales as 销售支付 holds them (a refund is
+    // a negative row under its return's header), and the money received on
+    // wholesale documents, which only their header keeps. Without a filter
+    // but the period, the daily summary's rows of 支付方式 (销售支付 per day
+    // of the header) hold the tenders: tens of rows a day. A filter reads
+    // the headers by their index of 日期时间 (or the guide's) and their
+    // tenders from the index 销售支付_方式, which holds what is added up; on
+    // PostgreSQL in a lateral subquery kept apart (offset 0), as the server
+    // would rather hash every tender of the shop. The wholesale headers come
+    // from their own partial index, which SQLite's planner, without
+    // statistics, rates below the index of 销售类型 (every wholesale ever).
+    const bool whole = f.operatorName.isEmpty() && f.guide.isEmpty() && f.warehouse.isEmpty() && f.branch.isEmpty();
+    const QString wholesale = QStringLiteral("销售总表_批发");
+    const bool nameIt = !main.isPostgres()
+                        && !selectAll(main, QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+                                      {{QStringLiteral("n"), wholesale}})
+                                .rows.isEmpty();
     const auto sums = [&](const QDate& from, const QDate& to) {
-        QStringList cols;
-        for (int i = 0; i < ts.size(); ++i) cols << QStringLiteral("sum(%1) as t%2").arg(ts[i].amount).arg(i);
         QVariantMap p;
+        const QString where = headerConditions(f, from, to, p);
+        QString retail;
+        if (whole) {
+            retail = QStringLiteral("select 值 as 方式,金额 from 销售日汇总 where 维度='支付方式' and 日期>=:起日 and 日期<=:止日");
+            p[QStringLiteral("起日")] = Dates::day(from);
+            p[QStringLiteral("止日")] = Dates::day(to);
+        } else {
+            retail = QStringLiteral("select coalesce(p.方式,'') as 方式,p.金额 as 金额 from 销售总表 h %1 where %2")
+                         .arg(main.isPostgres() ? QStringLiteral("cross join lateral (select p.方式,p.金额 from 销售支付 p "
+                                                                 "where p.销售单号=h.销售单号 offset 0) p")
+                                                : QStringLiteral("join 销售支付 p on p.销售单号=h.销售单号"),
+                              where);
+        }
         Query q(main);
-    openSql(q,
-                          QStringLiteral("select %1 from 销售总表 h where %2")
-                              .arg(cols.join(u','), headerConditions(f, from, to, p)),
-                          p);
-        QList<Money> out;
-        for (int i = 0; i < ts.size(); ++i) out << (q.eof() ? Money() : q.money(QStringLiteral("t%1").arg(i)));
+        openSql(q,
+                QStringLiteral("select t.方式,sum(t.金额) as 金额 from (%1 union all select '%2',h.现金收入 from 销售总表 h%3 "
+                               "where h.销售类型='批发' and h.现金收入<>0 and %4) t group by t.方式")
+                    .arg(retail, WholesaleReceived, nameIt ? QStringLiteral(" indexed by ") + wholesale : QString(), where),
+                p);
+        QMap<QString, Money> out;
+        for (; !q.eof(); q.next()) out[q.str(QStringLiteral("方式"))] += q.money(QStringLiteral("金额"));
         return out;
     };
-    const QList<Money> now = sums(f.from, f.to);
-    QList<Money> before;
-    if (f.compare != Compare::None) {
+    const QMap<QString, Money> now = sums(f.from, f.to);
+    QMap<QString, Money> before;
+    const bool compare = f.compare != Compare::None;
+    if (compare) {
         const auto [cf, ct] = comparisonPeriod(f);
         before = sums(cf, ct);
         r.headings << QStringLiteral("对比金额");
     }
     Money total, otherTotal;
-    for (int i = 0; i < ts.size(); ++i) {
-        QList<QVariant> row{ts[i].caption, QVariant::fromValue(now[i])};
-        total += now[i];
-        if (!before.isEmpty()) {
-            row << QVariant::fromValue(before[i]);
-            otherTotal += before[i];
+    for (const QString& name : tenderOrder(now.keys() + before.keys())) {
+        QList<QVariant> row{name.isEmpty() ? QStringLiteral("未注明") : name, V(now.value(name))};
+        total += now.value(name);
+        if (compare) {
+            row << V(before.value(name));
+            otherTotal += before.value(name);
         }
         r.rows.append(row);
     }
-    r.totals = {QStringLiteral("合计"), QVariant::fromValue(total)};
-    if (!before.isEmpty()) r.totals << QVariant::fromValue(otherTotal);
+    r.totals = {QStringLiteral("合计"), V(total)};
+    if (compare) r.totals << V(otherTotal);
     r.valueColumns = {1};
     return r;
 }

@@ -74,14 +74,12 @@ struct Report {
 // Runs one view. Throws DbError; call refusal() first.
 Report run(Db& main, View v, const Filter& f);
 
-// The tenders of the sale header: caption and the amount expression over
-// 销售总表. The one place that lists them; the tender view and its totals
-// read it.
-struct Tender {
-    QString caption;
-    QString amount;  // SQL over 销售总表 (alias h)
-};
-QList<Tender> tenders();
+// The tender view lists the tenders of 销售支付 by their names, the fixed
+// ones first, then the offered mobile ones, then any other by name; and last,
+// under this label, the money received on wholesale documents (kept on their
+// header only: wholesale writes no 销售支付). `names` in that order.
+inline const QString WholesaleReceived = QStringLiteral("批发收款");
+QStringList tenderOrder(const QStringList& names);
 
 // For the benchmark: while set, every statement a view runs goes to `trace`
 // in its positional form ("?" placeholders) with its parameters as text.

@@ -185,6 +185,9 @@ void addHistory(Db& db)
         "('LS1004','1004','零售','2009-04-02 09:00:00','甲','小王',60),"
         "('LS1005','1005','零售','2009-04-02 09:30:00','甲','小赵',80),"
         "('LS1007','1007','零售','2009-04-02 10:00:00','甲','小张',60)",
+        // Tenders: mobile ones of a sale, of a sale renumbered and of a sale deleted later, and cash.
+        "insert into 销售支付 (销售单号,方式,金额) values ('LS1001','现金',70),('LS1001','微信',30),('LS1002','支付宝',12.5),"
+        "('LS1005','云闪付',8),('LS1007','微信',5),('PF1003','微信',1)",
         "update 销售总表 set 导购员='小张' where 销售单号='LS1002'",
         "update 销售总表 set 销售辅助单号='1006' where 销售单号='LS1005'",
         "delete from 销售总表 where 销售单号='LS1007'",
@@ -391,7 +394,64 @@ private slots:
         t.query();
         QCOMPARE(t.articles(), lineTimes);
         QCOMPARE(t.sales(), sales);
-        QCOMPARE(t.w.Footer2->text(), QString("现金收入合计：%1    账户支付合计：0    代金卷合计：0    信用卡收取合计：0").arg(cash));
+        QCOMPARE(t.w.Footer2->text(),
+                 QString("现金收入合计：%1    账户支付合计：0    代金卷合计：0    信用卡收取合计：0    移动支付合计：0").arg(cash));
+    }
+
+    // A sale paid partly by 微信: the by-sale view's row and its footer show
+    // the mobile part, from the daily summary or from the sales' own
+    // tenders, whichever the filter reads.
+    void mobileTendersInTheFooter_data()
+    {
+        QTest::addColumn<QString>("check");  // the filter's box; empty: only the period
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QDate>("day");      // the period; null: unchecked
+        QTest::addColumn<QString>("mobile");  // 移动支付 summed
+        QTest::addColumn<QString>("cash");
+        QTest::newRow("no filter") << QString() << QString() << QDate() << "59" << "2611";
+        QTest::newRow("its day") << QString() << QString() << QDate(2009, 4, 1) << "59" << "411";
+        QTest::newRow("another day") << QString() << QString() << QDate(2009, 4, 3) << "0" << "0";
+        QTest::newRow("its guide") << "CheckBox4" << "小李" << QDate() << "59" << "91";
+        QTest::newRow("another guide") << "CheckBox4" << "小张" << QDate() << "0" << "2250";
+        QTest::newRow("its cashier over its day") << "CheckBox7" << "admin" << QDate(2009, 4, 1) << "59" << "411";
+        QTest::newRow("its category") << "CheckBox9" << "上衣" << QDate() << "59" << "41";
+        QTest::newRow("another card") << "CheckBox6" << "V2" << QDate() << "0" << "50";
+        QTest::newRow("returns") << "CheckBox2" << QString() << QDate() << "0" << "50";
+    }
+    void mobileTendersInTheFooter()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, value);
+        QFETCH(QDate, day);
+        QFETCH(QString, mobile);
+        QFETCH(QString, cash);
+        Window t;
+        execSql(t.shop.main(), "insert into 销售总表 (销售单号,销售辅助单号,销售类型,日期时间,操作员,导购员,现金收入,账户支付,代金卷,"
+                               "信用卡收取,折后金额) values ('LS200904010003','200904010003','零售','2009-04-01 15:00:00','admin',"
+                               "'小李',41,0,0,0,100)");
+        execSql(t.shop.main(), "insert into 销售支付 (销售单号,方式,金额,参考号) values ('LS200904010003','现金',41,null),"
+                               "('LS200904010003','微信',59,'134567890123456789')");
+        execSql(t.shop.main(), "insert into 销售明细表 (销售单号,销售类型,日期时间,操作员,品名,商品类别,数量,金额合计,利润) values "
+                               "('200904010003','零售','2009-04-01 15:00:00','admin','衬衫','上衣',1,100,50)");
+        t.w.FormShow();
+        t.w.CheckBox1->setChecked(day.isValid());
+        t.w.dp1->setDate(day);
+        t.w.dp2->setDate(day);
+        if (!check.isEmpty()) t.w.findChild<QCheckBox*>(check)->setChecked(true);
+        t.w.ComboBox2->setEditText(value);
+        t.w.ComboBox4->setEditText(value);
+        t.w.ComboBox5->setEditText(value);
+        t.w.Edit1->setText(value);
+        t.query();
+        QVERIFY2(t.w.Footer2->text().endsWith("现金收入合计：" + cash + "    账户支付合计：0    代金卷合计：0    信用卡收取合计：0"
+                                              "    移动支付合计：" + mobile),
+                 qPrintable(t.w.Footer2->text()));
+        const int row = t.sales().indexOf("LS200904010003");
+        QCOMPARE(row >= 0, mobile != "0");
+        if (row >= 0) {
+            QCOMPARE(Window::column(t.w.DBGridEh2, "移动支付").value(row), QString("59"));
+            QCOMPARE(Window::column(t.w.DBGridEh2, "移动支付方式").value(row), QString("微信"));
+        }
     }
 
     // Every filter's pages and sums, through whichever index serves it, are
@@ -467,6 +527,10 @@ private slots:
             } else {
                 const auto got = till::salesquery::saleSums(db, filter);
                 for (const QString& c : sums) QCOMPARE(got.value(c), Money::fromVariant(plainSums.value(0, c)));
+                // The mobile tenders of the sales listed.
+                const DataTable mobile = selectAll(db, "select sum(金额) from 销售支付 where 方式 not in ('现金','代金卷','储值支付',"
+                                                       "'信用卡','签单') and 销售单号 in (select 销售单号 from 销售总表 where 1=1" + where + ")", p);
+                QCOMPARE(got.value(till::salesquery::MobileField), Money::fromVariant(mobile.rows.value(0).value(0)));
             }
         }
     }

@@ -13,12 +13,15 @@
 #include <docsaver.h>
 #include <dates.h>
 #include <report.h>
+#include <returns.h>
 #include <sale.h>
 #include <schema.h>
 #include <testsupport.h>
 
 using namespace sd;
 using namespace sd::till;
+
+Q_DECLARE_METATYPE(sd::till::analysis::Filter)
 
 namespace {
 
@@ -93,6 +96,67 @@ void retail(Db& db, const QDate& day, Money qty, Money price, const QString& gui
 }
 
 const QDate March(2026, 3, 1);
+
+// A retail sale of `qty` 衬衫 at `price` paid as `p` (its amount due set here).
+QString sell(Db& db, const QDateTime& at, Money qty, Money price, Payment p, const QString& guide, const QString& warehouse,
+             const QString& cashier = "admin")
+{
+    TicketLine t;
+    t.articleId = 1;
+    t.name = "衬衫";
+    t.category = "上衣";
+    t.size = "M";
+    t.colour = "红";
+    t.listPrice = t.price = price;
+    t.quantity = qty;
+    t.rate = Money(100);
+    t.amount = qty * price;
+    p.due = t.amount;
+    Sale s;
+    s.payment = p;
+    s.warehouse = warehouse;
+    s.operatorName = cashier;
+    s.guide = guide;
+    return "LS" + postSale(db, {t}, s, at);
+}
+
+// Sales of March 2026 paid every way, for the tender view:
+//   10 March, A, 小王, admin: 2 × 100 in cash; 165.8 split as cash 86.8 + card 20 + 微信 59
+//   5 March, A, 小李: a wholesale of 5 × 90, all received (450)
+//   12 March, B (分店一), 小赵, 收银乙: 2 × 50 by 支付宝; one given back on 13 March (支付宝 −50)
+//   10 February, A, 小王: 80 in cash (the comparison period)
+void paidEveryWay(Db& db)
+{
+    using stock::Document;
+    document(db, Document::PurchaseReceipt, QDate(2026, 2, 1), {line(1, Money(40), {{"M", "红", Money(20)}})});
+    document(db, Document::PurchaseReceipt, QDate(2026, 2, 1), {line(1, Money(40), {{"M", "红", Money(5)}})}, "B");
+    Payment cash;
+    cash.way = WayOfPayment::Cash;
+    cash.received = Money(500);
+    sell(db, QDateTime(QDate(2026, 2, 10), QTime(10, 0)), Money(1), Money(80), cash, "小王", "A");
+    sell(db, QDateTime(QDate(2026, 3, 10), QTime(10, 0)), Money(2), Money(100), cash, "小王", "A");
+    Payment split;
+    split.way = WayOfPayment::Split;
+    split.cash = Money::parse("86.8");
+    split.creditCard = Money(20);
+    split.mobile = {{"微信", Money(59), "134567890123456789"}};
+    sell(db, QDateTime(QDate(2026, 3, 10), QTime(11, 0)), Money(1), Money::parse("165.8"), split, "小王", "A");
+    document(db, Document::Wholesale, March.addDays(4), {line(1, Money(90), {{"M", "红", Money(5)}})});
+    Payment alipay;
+    alipay.way = WayOfPayment::Mobile;
+    alipay.mobile = {{"支付宝", Money(100), {}}};
+    const QString sold = sell(db, QDateTime(QDate(2026, 3, 12), QTime(10, 0)), Money(2), Money(50), alipay, "小赵", "B", "收银乙");
+    ReturnableSale original;
+    QCOMPARE(findSaleForReturn(db, sold, 0, QDate(2026, 3, 13), original), QString());
+    Sale back;
+    back.warehouse = "B";
+    back.operatorName = "收银乙";
+    back.guide = "小赵";
+    back.originalSale = original.number;
+    const ReturnResult r = postReturn(db, {returnedLine(original.lines.value(0), Money(1))}, back,
+                                      QDateTime(QDate(2026, 3, 13), QTime(10, 0)));
+    QCOMPARE(r.refund.size(), 1);
+}
 
 // The history, one step a day from 1 March 2026.
 void history(Db& db)
@@ -307,6 +371,68 @@ private slots:
         const analysis::Report slow = analysis::run(db, analysis::View::SlowArticles, f);
         QCOMPARE(slow.rows.value(0).value(0).toString(), QString("B1 裤子"));
         QCOMPARE(rowOf(slow, "A1 衬衫"), QString("6|550|11"));
+    }
+
+    // The tender view adds up 销售支付 (mobile tenders, split payments and the
+    // refunds of returns included) and the money received on wholesale
+    // documents, under every filter and beside a comparison period.
+    void tendersAsTheSalesWerePaid_data()
+    {
+        QTest::addColumn<analysis::Filter>("filter");
+        QTest::addColumn<QStringList>("rows");  // label|amount[|comparison]
+        QTest::addColumn<QString>("totals");
+        const auto with = [](auto set) {
+            analysis::Filter f = march();
+            set(f);
+            return f;
+        };
+        QTest::newRow("march") << march()
+                               << QStringList{"现金|286.8", "信用卡|20", "微信|59", "支付宝|50", "批发收款|450"} << "865.8";
+        QTest::newRow("warehouse A") << with([](analysis::Filter& f) { f.warehouse = "A"; })
+                                     << QStringList{"现金|286.8", "信用卡|20", "微信|59", "批发收款|450"} << "815.8";
+        QTest::newRow("branch") << with([](analysis::Filter& f) { f.branch = "分店一"; }) << QStringList{"支付宝|50"} << "50";
+        QTest::newRow("operator") << with([](analysis::Filter& f) { f.operatorName = "收银乙"; }) << QStringList{"支付宝|50"}
+                                  << "50";
+        QTest::newRow("guide") << with([](analysis::Filter& f) { f.guide = "小王"; })
+                               << QStringList{"现金|286.8", "信用卡|20", "微信|59"} << "365.8";
+        QTest::newRow("wholesale guide") << with([](analysis::Filter& f) { f.guide = "小李"; }) << QStringList{"批发收款|450"}
+                                         << "450";
+        QTest::newRow("the sale's day") << with([](analysis::Filter& f) { f.from = f.to = QDate(2026, 3, 12); })
+                                        << QStringList{"支付宝|100"} << "100";
+        QTest::newRow("the refund's day") << with([](analysis::Filter& f) { f.from = f.to = QDate(2026, 3, 13); })
+                                          << QStringList{"支付宝|-50"} << "-50";
+        QTest::newRow("nothing sold") << with([](analysis::Filter& f) { f.from = f.to = QDate(2026, 3, 20); }) << QStringList{}
+                                      << "0";
+        QTest::newRow("previous period")
+            << with([](analysis::Filter& f) { f.compare = analysis::Compare::Previous; })
+            << QStringList{"现金|286.8|80", "信用卡|20|0", "微信|59|0", "支付宝|50|0", "批发收款|450|0"} << "865.8|80";
+        QTest::newRow("previous period of a guide")
+            << with([](analysis::Filter& f) { f.guide = "小王"; f.compare = analysis::Compare::Previous; f.from = f.to = QDate(2026, 3, 10); })
+            << QStringList{"现金|286.8|0", "信用卡|20|0", "微信|59|0"} << "365.8|0";
+    }
+    void tendersAsTheSalesWerePaid()
+    {
+        QFETCH(analysis::Filter, filter);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, totals);
+        test::Shop shop;
+        Db& db = shop.main();
+        setUpShop(db);
+        paidEveryWay(db);
+        if (QTest::currentTestFailed()) return;
+        const analysis::Report r = analysis::run(db, analysis::View::Tenders, filter);
+        QCOMPARE(rowsOf(r), rows);
+        QCOMPARE(totalsOf(r), totals);
+        // The tenders are those of 销售支付 for the same sales, with the wholesale money beside them.
+        QVariantMap p{{"从", Dates::day(filter.from)}, {"到", Dates::day(filter.to.addDays(1))}};
+        const Money stored = Money::fromVariant(
+            selectAll(db, "select sum(p.金额) from 销售支付 p join 销售总表 h on h.销售单号=p.销售单号 where h.日期时间>=:从 and h.日期时间<:到",
+                      p).rows.value(0).value(0));
+        Money wholesale;
+        for (const auto& row : r.rows)
+            if (row.value(0).toString() == analysis::WholesaleReceived) wholesale = row.value(1).value<Money>();
+        if (filter.branch.isEmpty() && filter.warehouse.isEmpty() && filter.operatorName.isEmpty() && filter.guide.isEmpty())
+            QCOMPARE((r.totals.value(1).value<Money>() - wholesale).toString(), stored.toString());
     }
 
     // The stock rows keep the day of their last receipt; the view gives what

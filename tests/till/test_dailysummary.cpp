@@ -184,7 +184,7 @@ void checkAgainstRows(Db& db, const QString& after)
         QVERIFY2(a.amount == rowSum(db, View::ByArticle, f, "金额合计"), qPrintable(where + ": 金额合计 " + a.amount.toString()));
         QVERIFY2(a.profit == rowSum(db, View::ByArticle, f, "利润"), qPrintable(where + ": 利润 " + a.profit.toString()));
         const QMap<QString, Money> s = salesquery::saleSums(db, f);
-        for (const QString& tender : salesquery::tenderFields())
+        for (const QString& tender : salesquery::saleSumFields())
             QVERIFY2(s.value(tender) == rowSum(db, View::BySale, f, tender), qPrintable(where + ": " + tender + " " + s.value(tender).toString()));
     }
     QCOMPARE(takingsShown(db), takingsFromRows(db));
