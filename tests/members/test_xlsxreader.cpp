@@ -136,7 +136,7 @@ void makeHostile(const QString& kind, const QString& path)
     } else if (kind.startsWith("date cell ")) {  // the number after the words, in C4 formatted as a date
         QList<QPair<QString, QByteArray>> parts =
             workbook(sheetXml("<row r=\"4\"><c r=\"C4\" s=\"1\"><v>" + kind.mid(10).toUtf8() + "</v></c></row>"));
-        parts.append({"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"});
+        parts.append(qMakePair(QString("xl/styles.xml"), QByteArray("<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>")));
         writeZip(path, parts);
     } else if (kind == "entity expansion") {
         QByteArray doctype = "<!DOCTYPE worksheet [<!ENTITY a \"" + QByteArray(1000, 'a') + "\">";
