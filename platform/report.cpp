@@ -82,6 +82,13 @@ QVector<Token> tokenize(const QString& line, int lineNo)
 }
 
 constexpr double PointsPerMm = 72 / 25.4;
+// The most a template may ask for: no paper is a metre across, and no sheet
+// holds more than a hundred labels across or down. Sizes and counts are held
+// to these before any arithmetic on them.
+constexpr double MaxLengthMm = 1000;
+constexpr int MaxCount = 100;
+// A template is a page of text; a larger file is not one.
+constexpr qint64 MaxTemplateBytes = 1 << 20;
 
 std::optional<double> length(QString text)
 {
@@ -119,7 +126,7 @@ public:
         if (!t) return def;
         const std::optional<double> v = t->hasValue ? length(t->value) : std::nullopt;
         if (!v) fail(QStringLiteral("%1 的值“%2”不是有效的数").arg(key, t->value));
-        return *v;
+        return capped(key, t->value, *v);
     }
     int count(const QString& key) const
     {
@@ -128,6 +135,7 @@ public:
         bool ok = false;
         const int v = t->value.toInt(&ok);
         if (!ok || v < 1) fail(QStringLiteral("%1 的值“%2”不是正整数").arg(key, t->value));
+        if (v > MaxCount) fail(QStringLiteral("%1 的值“%2”太大（最多 %3）").arg(key, t->value).arg(MaxCount));
         return v;
     }
     // One length for all four sides, or four: left,top,right,bottom.
@@ -137,11 +145,17 @@ public:
         for (const QString& part : word(QStringLiteral("margin"), QStringLiteral("0")).split(QLatin1Char(','))) {
             const std::optional<double> d = length(part.trimmed());
             if (!d) fail(QStringLiteral("页边距“%1”不是有效的数").arg(part));
-            v << *d;
+            v << capped(QStringLiteral("margin"), part, *d);
         }
         if (v.size() == 1) return QMarginsF(v[0], v[0], v[0], v[0]);
         if (v.size() != 4) fail(QStringLiteral("页边距写一个数或四个数（左,上,右,下）"));
         return QMarginsF(v[0], v[1], v[2], v[3]);
+    }
+    double capped(const QString& key, const QString& text, double points) const
+    {
+        if (points > MaxLengthMm * PointsPerMm)
+            fail(QStringLiteral("%1 的值“%2”太大（最多 %3 毫米）").arg(key, text).arg(MaxLengthMm));
+        return points;
     }
     int line() const { return line_; }
     QString word(const QString& key, const QString& def) const
@@ -210,6 +224,8 @@ QString sheetFault(const Template& t)
 {
     const Sheet& sh = t.sheet;
     if (sh.isNull()) return {};
+    if (sh.columns < 1 || sh.rows < 1 || sh.columns > MaxCount || sh.rows > MaxCount)
+        return QStringLiteral("%1 列 × %2 行标签：每张标签纸最多 %3 列、%3 行").arg(sh.columns).arg(sh.rows).arg(MaxCount);
     const double across = sh.margins.left() + sh.margins.right() + sh.columns * t.width + (sh.columns - 1) * sh.gap;
     const double down = sh.margins.top() + sh.margins.bottom() + sh.rows * t.height + (sh.rows - 1) * sh.gap;
     const double slack = 0.01;
@@ -325,7 +341,9 @@ Template Template::load(const QString& file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("无法读取小票模板“%1”：%2").arg(QFileInfo(file).fileName(), f.errorString()));
-    const QByteArray text = f.readAll();
+    const QByteArray text = f.read(MaxTemplateBytes + 1);
+    if (text.size() > MaxTemplateBytes)
+        throw ReportError(QStringLiteral("小票模板“%1”超过 %2 KB，不是小票模板").arg(QFileInfo(file).fileName()).arg(MaxTemplateBytes >> 10));
     if (text.trimmed().isEmpty())
         throw ReportError(QStringLiteral("小票模板“%1”是空文件，请在系统设置中重新设计小票").arg(QFileInfo(file).fileName()));
     try {
@@ -404,7 +422,7 @@ QString cellText(const QVariant& v)
 
 // The largest QR code whose modules are at least a point across in an item
 // of `size` points (version 1 always).
-int qrVersionFor(double size) { return std::clamp(int(std::floor((size - 17) / 4)), 1, 40); }
+int qrVersionFor(double size) { return int(std::clamp(std::floor((size - 17) / 4), 1.0, 40.0)); }
 
 // An item of a band whose top-left corner is at `band`, its fields filled.
 Placed placeItem(const Item& it, QPointF band, const std::function<QString(const QString&)>& lookup)

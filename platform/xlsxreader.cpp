@@ -449,11 +449,16 @@ QString numberText(const QString& stored)
     return t;
 }
 
+// The text of a date or time cell; empty when its number is no day up to
+// 9999-12-31 (infinite, not a number, or far beyond: a phone number typed
+// into a date column).
 QString serialText(const QString& stored, Shape shape, bool date1904)
 {
     bool ok = false;
     const double serial = stored.toDouble(&ok);
     if (!ok || serial < 0) return stored;
+    // Some days past the last one, checked again on the day itself below.
+    if (!std::isfinite(serial) || serial > 3e6) return {};
     double whole = std::floor(serial);
     qint64 secs = qRound64((serial - whole) * 86400.0);
     if (secs >= 86400) {
@@ -464,6 +469,7 @@ QString serialText(const QString& stored, Shape shape, bool date1904)
     if (date1904) day = QDate(1904, 1, 1).addDays(qint64(whole));
     // Serial 60 is the 29 February 1900 that never was; serials after it count from 1899-12-30.
     else day = whole >= 60 ? QDate(1899, 12, 30).addDays(qint64(whole)) : QDate(1899, 12, 31).addDays(qint64(whole));
+    if (!day.isValid() || day > QDate(9999, 12, 31)) return {};
     const QTime time = QTime(0, 0).addSecs(int(secs));
     switch (shape) {
     case Shape::Time:
@@ -605,8 +611,11 @@ Sheet readSheet(const QString& path, const Progress& progress)
                 const Shape shape = shapes.value(style, Shape::Plain);
                 text = shape == Shape::Plain ? plainNumber(stored) : serialText(stored, shape, date1904);
                 if (text.isEmpty())
-                    p.fail(QStringLiteral("数字“%1”超过15位有效数字，后面的数字已经丢失。请把这一列设置成文本格式，重新输入后再导入")
-                               .arg(stored.left(40)),
+                    p.fail((shape == Shape::Plain
+                                ? QStringLiteral("数字“%1”超过15位有效数字，后面的数字已经丢失。")
+                                : QStringLiteral("日期格式的单元格中的数字“%1”不是日期（最晚9999-12-31）。"))
+                                   .arg(stored.left(40))
+                               + QStringLiteral("请把这一列设置成文本格式，重新输入后再导入"),
                            row);
             }
             cells.add(row - 1, col, text);

@@ -261,7 +261,7 @@ int main(int argc, char** argv)
     c.explain = o->value("explain") == QLatin1String("yes");
     c.view = o->value("view");
     c.ago = std::max(0, o->value("ago", "0").toInt());
-    if (!c.keep.isEmpty() && !QRegularExpression(QStringLiteral("^[a-z0-9_]+$")).match(c.keep).hasMatch()) {
+    if (!c.keep.isEmpty() && !QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]+"))).match(c.keep).hasMatch()) {
         bench::say(QStringLiteral("--keep: a name of small letters, digits and _"));
         return 2;
     }

@@ -590,6 +590,15 @@ void TFmain::buildStockArea()
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
+TFmain::~TFmain()
+{
+    // The base class hides the window and deletes the boxes after this part
+    // is gone; a box that loses the focus then finishes its editing (the
+    // warehouse box activates a typed warehouse) and must not call back in.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+    if (FMain == this) FMain = nullptr;
+}
+
 void TFmain::buildBottomPanel()
 {
     Panel2 = new QWidget(this);

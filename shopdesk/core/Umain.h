@@ -131,6 +131,7 @@ class TFmain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFmain(QWidget* parent = nullptr);
+    ~TFmain() override;
 
     // Menu items and toolbar buttons by their component name (N3, ToolButton1…).
     QAction* action(const QString& name) const { return actions_.value(name); }

@@ -49,7 +49,7 @@ public:
 protected:
     QValidator::State validate(QString& input, int&) const override
     {
-        static const QRegularExpression typing(QStringLiteral("^[+-]?\\d*$"));
+        static const QRegularExpression typing(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?\\d*")));
         if (!typing.match(input).hasMatch()) return QValidator::Invalid;
         bool ok = false;
         const int n = input.toInt(&ok);

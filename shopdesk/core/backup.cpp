@@ -167,8 +167,8 @@ QString fileName(const QDate& day, bool postgres)
 
 std::optional<QDate> dayOf(const QString& name, bool postgres)
 {
-    static const QRegularExpression db(QStringLiteral("^data-(\\d{4}-\\d{2}-\\d{2})\\.db$"));
-    static const QRegularExpression dump(QStringLiteral("^data-(\\d{4}-\\d{2}-\\d{2})\\.dump$"));
+    static const QRegularExpression db(QRegularExpression::anchoredPattern(QStringLiteral("data-(\\d{4}-\\d{2}-\\d{2})\\.db")));
+    static const QRegularExpression dump(QRegularExpression::anchoredPattern(QStringLiteral("data-(\\d{4}-\\d{2}-\\d{2})\\.dump")));
     const auto m = (postgres ? dump : db).match(name);
     if (!m.hasMatch()) return std::nullopt;
     const QDate d = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));

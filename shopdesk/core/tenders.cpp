@@ -64,7 +64,7 @@ QStringList offeredMobile()
 
 bool isPaymentCode(const QString& text)
 {
-    static const QRegularExpression code(QStringLiteral("^[0-9]{18,19}$"));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{18,19}")));
     return code.match(text).hasMatch();
 }
 

@@ -190,7 +190,7 @@ Money parseCounted(const QString& text)
     } catch (const MoneyError&) {
         throw MoneyError(QStringLiteral("实点现金“%1”太大").arg(text.trimmed()));
     }
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?\d+(\.\d*)?$)"));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral(R"([+-]?\d+(\.\d*)?)")));
     if (!m && number.match(text.trimmed()).hasMatch())
         throw MoneyError(QStringLiteral("实点现金“%1”太大").arg(text.trimmed()));
     if (!m) throw MoneyError(QStringLiteral("实点现金必须是数字"));

@@ -58,7 +58,7 @@ Money readNumber(const QLineEdit* box, const QString& label)
     if (text.isEmpty())
         throw MoneyError(QStringLiteral("请在“%1”框中输入数字，例如 100 或 99.5").arg(label));
     if (const std::optional<Money> v = Money::tryParse(text)) return *v;
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?(\\d+\\.?\\d*|\\.\\d+)")));
     if (number.match(text).hasMatch()) throw tooLarge(text, label);
     throw MoneyError(QStringLiteral("“%1”不是数字：请在“%2”框中只输入数字和一个小数点，例如 100 或 99.5")
                          .arg(text, label));

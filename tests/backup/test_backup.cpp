@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("no such day") << "data-2026-02-30.db" << false << QDate();
         QTest::newRow("kept before a restore") << "data-恢复前-20261216-101500.db" << false << QDate();
         QTest::newRow("other file") << "notes.txt" << false << QDate();
+        // A line feed at the end of a name is part of it: that file is not a daily copy, and is never pruned.
+        QTest::newRow("copy's name and a line feed") << "data-2026-12-16.db\n" << false << QDate();
+        QTest::newRow("dump's name and a line feed") << "data-2026-12-16.dump\n" << true << QDate();
     }
     void fileNames()
     {

@@ -22,6 +22,7 @@
 #include <lunarcalendar.h>
 #include <settings.h>
 #include <testsupport.h>
+#include <optional>
 
 using namespace sd;
 
@@ -193,6 +194,23 @@ private slots:
         QCOMPARE(x.list().size(), 3);
         x.type("A");
         QCOMPARE(x.list(), QStringList{"1|衬衫|AB-100|4"});
+    }
+
+    // Taking the window down while a typed warehouse is still in its box: the
+    // box finishes its editing as it loses the focus, and the half-destroyed
+    // window must not refresh its list from it.
+    void destroyedWithATypedWarehouse()
+    {
+        std::optional<Window> x(std::in_place);
+        QApplication::setActiveWindow(&x->w);
+        x->w.ComboBox1->setFocus();
+        QVERIFY(x->w.ComboBox1->lineEdit()->hasFocus());
+        x->w.ComboBox1->setEditText("店仓");
+        QSignalSpy reads(x->w.ADOQuery1, &QAbstractItemModel::modelReset);
+        QSignalSpy finished(x->w.ComboBox1->lineEdit(), &QLineEdit::editingFinished);
+        x.reset();
+        QCOMPARE(finished.count(), 1);  // the box did finish its editing
+        QCOMPARE(reads.count(), 0);
     }
 
     void sizeGrid_data()

@@ -133,6 +133,11 @@ void makeHostile(const QString& kind, const QString& path)
         sheet("<row r=\"2\"><c r=\"B2\"><v>6.2220202001122335E+18</v></c></row>");
     } else if (kind == "16-digit number") {
         sheet("<row r=\"3\"><c r=\"A3\"><v>1234567890123456</v></c></row>");
+    } else if (kind.startsWith("date cell ")) {  // the number after the words, in C4 formatted as a date
+        QList<QPair<QString, QByteArray>> parts =
+            workbook(sheetXml("<row r=\"4\"><c r=\"C4\" s=\"1\"><v>" + kind.mid(10).toUtf8() + "</v></c></row>"));
+        parts.append(qMakePair(QString("xl/styles.xml"), QByteArray("<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>")));
+        writeZip(path, parts);
     } else if (kind == "entity expansion") {
         QByteArray doctype = "<!DOCTYPE worksheet [<!ENTITY a \"" + QByteArray(1000, 'a') + "\">";
         for (char e = 'b'; e <= 'h'; ++e)
@@ -242,6 +247,7 @@ private slots:
                    "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>\n"
                    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"inlineStr\"><is><t> 内联 </t></is></c><c r=\"D1\" t=\"b\"><v>1</v></c></row>\n"
                    "<row r=\"3\"><c r=\"B3\" s=\"1\"><v>0</v></c><c r=\"C3\" s=\"2\"><v>36590</v></c><c r=\"D3\" s=\"3\"><v>1.5E-3</v></c><c r=\"E3\" t=\"s\"><v>1</v></c>\n"
+                   "<c r=\"F3\" s=\"1\"><v>2957003</v></c>"
                    "<c r=\"AA3\" t=\"str\"><v>公式</v></c></row></sheetData></worksheet>"},
                   {"xl/worksheets/other.xml", "<worksheet/>"}});
         const QList<QStringList> rows = xlsx::readSheet(path).toList();
@@ -249,6 +255,7 @@ private slots:
         QCOMPARE(rows[0], QStringList({"张 三", "", " 内联 ", "TRUE"}));
         QCOMPARE(rows[1], QStringList());
         QCOMPARE(rows[2].mid(0, 5), QStringList({"", "1904-01-01", "2004-03-06", "0.0015", "<会员>"}));
+        QCOMPARE(rows[2].value(5), QStringLiteral("9999-12-31"));  // the last day of the 1904 count
         QCOMPARE(rows[2].value(26), QStringLiteral("公式"));
     }
 
@@ -323,6 +330,10 @@ private slots:
         const QString digits = file + "第%2行：数字“%3”超过15位有效数字，后面的数字已经丢失。请把这一列设置成文本格式，重新输入后再导入";
         QTest::newRow("19-digit number") << "19-digit number" << digits.arg("%1", "2", "6.2220202001122335E+18");
         QTest::newRow("16-digit number") << "16-digit number" << digits.arg("%1", "3", "1234567890123456");
+        // A date column holds days up to 9999-12-31; anything else in it is no date.
+        const QString noDate = file + "第4行：日期格式的单元格中的数字“%2”不是日期（最晚9999-12-31）。请把这一列设置成文本格式，重新输入后再导入";
+        for (const char* number : {"13800000000", "2958466", "inf", "nan", "1E+300"})
+            QTest::newRow(qPrintable(QString("date cell %1").arg(number))) << QString("date cell %1").arg(number) << noDate.arg("%1", number);
         QTest::newRow("entity expansion") << "entity expansion" << file + "第1行：其中的“xl/worksheets/sheet1.xml”格式错误，文件已损坏";
         QTest::newRow("open CSV quote") << "open CSV quote" << file + "第2行：引号没有结束（少了后面的英文双引号\"）";
     }

@@ -135,15 +135,66 @@ private slots:
         QCOMPARE(test::decodeCodes(second), codes.mid(4));
     }
 
+    // A template changed after it was read is checked again before its labels are laid out.
+    void sheetMustHoldItsLabels_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one column too many") << 3 << 2 << "3 列 × 2 行标签（每张 60 × 40 毫米）放不下 130 × 90 毫米的标签纸";
+        QTest::newRow("65536 x 65536: a product of 0") << 65536 << 65536 << "65536 列 × 65536 行标签：每张标签纸最多 100 列、100 行";
+        QTest::newRow("no rows") << 2 << 0 << "2 列 × 0 行标签：每张标签纸最多 100 列、100 行";
+    }
     void sheetMustHoldItsLabels()
     {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
         Template t = Template::parse(SheetTemplate);
-        t.sheet.columns = 3;
+        t.sheet.columns = columns;
+        t.sheet.rows = rows;
         try {
             prepareLabels(t, {label({})});
             QFAIL("accepted");
         } catch (const ReportError& e) {
-            QCOMPARE(e.text, QString("3 列 × 2 行标签（每张 60 × 40 毫米）放不下 130 × 90 毫米的标签纸"));
+            QCOMPARE(e.text, message);
+        }
+    }
+
+    // Hostile hang-tag templates are refused as the label window reads them,
+    // naming the file, before anything is laid out or drawn.
+    void hostileTemplates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("65536 x 65536 tiny labels")
+            << "page width=0.001 height=0.001\nsheet width=100 height=100 columns=65536 rows=65536\nband title height=0.001\n"
+            << "吊牌.sdr：小票模板第 2 行：columns 的值“65536”太大（最多 100）";
+        QTest::newRow("QR code of 1e10 points")
+            << "page width=40mm height=60mm\nband title height=60mm\nqrcode x=0 y=0 size=1e10 \"[条形码]\"\n"
+            << "吊牌.sdr：小票模板第 3 行：size 的值“1e10”太大（最多 1000 毫米）";
+        QTest::newRow("sheet a kilometre wide")
+            << "page width=40mm height=60mm\nsheet width=1000000mm height=297mm columns=100\nband title height=60mm\n"
+            << "吊牌.sdr：小票模板第 2 行：width 的值“1000000mm”太大（最多 1000 毫米）";
+        QTest::newRow("a file far larger than a template")
+            << "page width=40mm height=60mm\n" + QString(2 << 20, '#')
+            << "小票模板“吊牌.sdr”超过 1024 KB，不是小票模板";
+    }
+    void hostileTemplates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("吊牌.sdr");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        try {
+            prepareLabels(Template::load(file), {label({{"条形码", "2000000000015"}})});
+            QFAIL("accepted");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.text, message);
         }
     }
 };

@@ -60,6 +60,19 @@ private slots:
         QTest::newRow("labels beyond the sheet")
             << "page width=40mm height=30mm\nsheet width=210mm height=297mm columns=5 rows=9 margin=5mm gap=2mm"
             << "第 2 行：5 列 × 9 行标签（每张 40 × 30 毫米）放不下 210 × 297 毫米的标签纸";
+        // Sizes and counts beyond any paper, before they are multiplied or drawn.
+        QTest::newRow("65536 columns and rows") << page + "sheet width=100 height=100 columns=65536 rows=65536"
+                                                << "第 2 行：columns 的值“65536”太大（最多 100）";
+        QTest::newRow("101 rows") << page + "sheet width=100 height=100 rows=101" << "第 2 行：rows 的值“101”太大（最多 100）";
+        QTest::newRow("QR code of 1e10 points") << page + "band title height=10\nqrcode size=1e10 \"a\""
+                                                << "第 3 行：size 的值“1e10”太大（最多 1000 毫米）";
+        QTest::newRow("page of 1e300 points") << "page width=1e300 height=100" << "第 1 行：width 的值“1e300”太大（最多 1000 毫米）";
+        QTest::newRow("page just over a metre") << "page width=80mm height=1000.1mm"
+                                                << "第 1 行：height 的值“1000.1mm”太大（最多 1000 毫米）";
+        QTest::newRow("margin of two metres") << "page width=100 height=100 margin=1,2,2000mm,4"
+                                              << "第 1 行：margin 的值“2000mm”太大（最多 1000 毫米）";
+        QTest::newRow("font of 1e9 points") << page + "font size=1e9" << "第 2 行：size 的值“1e9”太大（最多 1000 毫米）";
+        QTest::newRow("gap of 1e12 points") << page + "sheet width=100 height=100 gap=1e12" << "第 2 行：gap 的值“1e12”太大（最多 1000 毫米）";
     }
     void parseRejects()
     {

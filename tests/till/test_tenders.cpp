@@ -186,19 +186,32 @@ private slots:
         QCOMPARE(tenders::checkMobileSlots({{"微信", true}, {"支付宝", true}, {"云闪付", true}, {name, offered}}), problem);
     }
 
-    // Codes: 18-19 digits; the wallet by prefix only when it is offered.
+    // Codes: 18-19 digits and nothing else; the wallet by prefix only when it is offered.
+    void paymentCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("isCode");
+        QTest::addColumn<QString>("wallet");  // with every wallet offered
+        QTest::newRow("WeChat") << WeChatCode << true << "微信";
+        QTest::newRow("Alipay") << AlipayCode << true << "支付宝";
+        QTest::newRow("UnionPay") << "6212345678901234567" << true << "云闪付";
+        QTest::newRow("17 digits") << "13456789012345678" << false << "";
+        QTest::newRow("20 digits") << "13456789012345678901" << false << "";
+        QTest::newRow("a decimal point") << "1345678901234567.8" << false << "";
+        QTest::newRow("a final line feed") << WeChatCode + "\n" << false << "";
+        QTest::newRow("a leading line feed") << "\n" + WeChatCode << false << "";
+        QTest::newRow("a final carriage return") << AlipayCode + "\r" << false << "";
+        QTest::newRow("two lines of codes") << WeChatCode + "\n" + AlipayCode << false << "";
+        QTest::newRow("full-width digits") << QString::fromUtf8("１３４５６７８９０１２３４５６７８９") << false << "";
+    }
     void paymentCodes()
     {
-        QVERIFY(tenders::isPaymentCode(WeChatCode));
-        QVERIFY(tenders::isPaymentCode(AlipayCode));
-        QVERIFY(!tenders::isPaymentCode("13456789012345678"));     // 17
-        QVERIFY(!tenders::isPaymentCode("13456789012345678901"));  // 20
-        QVERIFY(!tenders::isPaymentCode("1345678901234567.8"));
-        const QStringList all{"微信", "支付宝", "云闪付"};
-        QCOMPARE(tenders::tenderOfCode(WeChatCode, all), QString("微信"));
-        QCOMPARE(tenders::tenderOfCode(AlipayCode, all), QString("支付宝"));
-        QCOMPARE(tenders::tenderOfCode("6212345678901234567", all), QString("云闪付"));
-        QCOMPARE(tenders::tenderOfCode(WeChatCode, {"支付宝"}), QString());
+        QFETCH(QString, code);
+        QFETCH(bool, isCode);
+        QFETCH(QString, wallet);
+        QCOMPARE(tenders::isPaymentCode(code), isCode);
+        QCOMPARE(tenders::tenderOfCode(code, {"微信", "支付宝", "云闪付"}), wallet);
+        QCOMPARE(tenders::tenderOfCode(code, {"支付宝"}), wallet == "支付宝" ? wallet : QString());
     }
 
     // A top-up records its tender, workstation and operator.
