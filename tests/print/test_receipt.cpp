@@ -214,11 +214,11 @@ private slots:
         s.provisionalNumber = provisional;
         Db none;  // no member: nothing is read
         ReceiptData d{till::receiptVariables(none, s, provisional, Money(3), {}, QDateTime::currentDateTime()), test::ticket(1)};
-        const report::Prepared offline = receipt_.prepare(d);
-        const QString texts = offline.texts().join('|');
+        const report::Prepared stored = receipt_.prepare(d);
+        const QString texts = stored.texts().join('|');
         QVERIFY2(texts.contains("临时单号：" + provisional), qPrintable(texts));
         QVERIFY2(!texts.contains("LS" + provisional) && !texts.contains("单号：LS"), qPrintable(texts));
-        QCOMPARE(test::decodeCodes(offline.image(0, 840)), codes);
+        QCOMPARE(test::decodeCodes(stored.image(0, 840)), codes);
         // Posted: the number as it exists, as the template was designed.
         s.provisionalNumber.clear();
         d.variables = till::receiptVariables(none, s, "202409170001", Money(3), {}, QDateTime::currentDateTime());

@@ -308,15 +308,15 @@ private slots:
         ReturnShop f;
         const QVector<TicketLine> lines{f.line("A1001", "S", "黑", Money(1), Money(50))};
         Sale sent = f.sale(ReturnShop::cash(Money(50)));
-        sent.saleId = offline::newSaleId();
+        sent.saleId = till::offline::newSaleId();
         sent.provisionalNumber = "收银A-1";
         const QString body = postSale(f.shop.main(), lines, sent, QDateTime::currentDateTime());
         Db box;
-        offline::openOutbox(box, f.shop.file("outbox.db"));
+        till::offline::openOutbox(box, f.shop.file("outbox.db"));
         for (int i = 0; i < 2; ++i) {
             Sale unsent = f.sale(ReturnShop::cash(Money(50)));
-            unsent.saleId = offline::newSaleId();
-            offline::storeSale(box, lines, unsent, QDateTime::currentDateTime(), "收银B");
+            unsent.saleId = till::offline::newSaleId();
+            till::offline::storeSale(box, lines, unsent, QDateTime::currentDateTime(), "收银B");
         }
         execSql(box, "update 待发销售 set 状态='拒绝',原因='储值余额不足' where 临时单号='收银B-2'");
 

@@ -371,11 +371,11 @@ private slots:
 
         const Money cashHere = !sentBeforeTheClose && !late ? Money(50) : Money();
         const auto check = [&](const shift::Figures& f) {
-            QCOMPARE(f.late.size(), late ? 1 : 0);
+            QCOMPARE(f.late.size(), qsizetype(late ? 1 : 0));
             QCOMPARE(f.retailCount, qint64(sentBeforeTheClose ? 0 : 1));
             QCOMPARE(f.expectedCash(), cashHere);
             const DataTable lines = shift::reportLines(f);
-            QCOMPARE(lines.size(), f.retail.size() + f.late.size());
+            QCOMPARE(qsizetype(lines.size()), f.retail.size() + f.late.size());
             if (!late) return;
             QCOMPARE(f.late[0].provisional, provisional);
             QCOMPARE(f.late[0].time, t0.addSecs(soldAt * 60));
@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(text.contains("迟到销售"), late);
         if (late) QVERIFY2(text.contains("迟到\n" + provisional + "\n1\n50"), qPrintable(text));
         // The shift the sale was sold in stays as it was closed.
-        QCOMPARE(shift::closedShift(db, shift::history(db, {}).value(1, "交班编号").toString()).late.size(), 0);
+        QCOMPARE(shift::closedShift(db, shift::history(db, {}).value(1, "交班编号").toString()).late.size(), qsizetype(0));
     }
 
     // This workstation's outbox holds sales no close has seen: the window says
