@@ -1,6 +1,7 @@
 #include "Ujiaoban.h"
 
 #include "Udevices.h"
+#include "offlinetill.h"
 #include "tillwidgets.h"
 
 #include <QFileInfo>
@@ -53,7 +54,15 @@ QStringList figureLines(const shift::Figures& f)
         l << QStringLiteral("    %1：%2 笔，%3 元").arg(x.tender).arg(x.count).arg(x.amount.toString());
     l << QStringLiteral("备用金：%1 元  存入：%2 元  取出：%3 元")
              .arg(v[QStringLiteral("备用金")], v[QStringLiteral("存入")], v[QStringLiteral("取出")]);
+    if (!f.late.isEmpty()) {
+        l << v[QStringLiteral("迟到销售")];
+        for (const shift::LateSale& x : f.late)
+            l << QStringLiteral("    迟到 临时单号 %1（%2 售出，%3）：%4 元，现金 %5 元")
+                     .arg(x.provisional, x.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), x.number, x.amount.toString(),
+                          x.cash.toString());
+    }
     l << QStringLiteral("应有现金：%1 元").arg(v[QStringLiteral("应有现金")]);
+    if (v.contains(QStringLiteral("待上传销售"))) l << v[QStringLiteral("待上传销售")];
     return l;
 }
 
@@ -154,10 +163,19 @@ void TFjiaoban::Refresh()
         Label1->setText(QStringLiteral("工作站：%1    收银员：%2").arg(w.workstation, w.operatorName));
         Db& main = DM->ADOConnection1();
         figures_ = shift::xReport(main, w, QDateTime::currentDateTime());
+        readOutbox(figures_);
         Memo1->setPlainText(figureLines(figures_).join(u'\n'));
         DBGridEh1->setTable(shift::openCashEntries(main, w));
         CountedChange();
     }, this);
+}
+
+void TFjiaoban::readOutbox(shift::Figures& f)
+{
+    offline::Controller& link = offline::Controller::instance();
+    if (!link.active()) return;
+    f.outboxWaiting = offline::waitingCount(link.outbox());
+    f.outboxRefused = offline::refusedCount(link.outbox());
 }
 
 Money TFjiaoban::counted() const { return shift::parseCounted(Edit1->text()); }
@@ -213,8 +231,19 @@ void TFjiaoban::ZReportClick()
     ui::guarded([&] {
         // A bad count is refused before anything is written.
         const Money c = counted();
-        if (!ui::confirm(QStringLiteral("确实要交班吗？交班后本班的销售不能再交班。"), AppContext.ProgramTitle, this)) return;
-        const shift::Figures f = shift::zReport(DM->ADOConnection1(), who(), c, QDateTime::currentDateTime());
+        // Sales sold here offline and not on the server yet are not in this
+        // close: said before asking.
+        shift::Figures unsent;
+        readOutbox(unsent);
+        const QString question = QStringLiteral("确实要交班吗？交班后本班的销售不能再交班。");
+        if (!ui::confirm(unsent.outboxWaiting || unsent.outboxRefused
+                             ? shift::outboxNote(unsent.outboxWaiting, unsent.outboxRefused) + u'\n' + question
+                             : question,
+                         AppContext.ProgramTitle, this))
+            return;
+        shift::Figures f = shift::zReport(DM->ADOConnection1(), who(), c, QDateTime::currentDateTime());
+        f.outboxWaiting = unsent.outboxWaiting;
+        f.outboxRefused = unsent.outboxRefused;
         try {
             if (const auto drawer = printShiftReport(f)) ui::showError(*drawer, this);
         } catch (...) {

@@ -65,6 +65,8 @@ private:
     // The counted cash of the boxes; throws MoneyError with a plain message.
     Money counted() const;
     void openDrawerAfter();
+    // This workstation's unsent offline sales (network mode).
+    static void readOutbox(shift::Figures& f);
     shift::Figures figures_;
 };
 

@@ -10,6 +10,30 @@
 
 namespace sd::till {
 
+namespace {
+
+// Templates (the shipped ones among them) print "LS" before 小票编号 and code
+// 小票编号 itself: for a sale still on its way to the server that would print
+// a number that never exists. For such a sale those fields print the
+// provisional number, labelled as what it is, and its own code; the rest of
+// the layout stays as designed.
+report::Template forProvisional(report::Template t)
+{
+    const QString old = QStringLiteral("LS[小票编号]"), number = QStringLiteral("[单号名称]：[单号]");
+    for (report::Band& b : t.bands)
+        for (report::Item& i : b.items) {
+            if (i.kind == report::Item::Text) {
+                i.text.replace(QStringLiteral("单号：") + old, number);
+                i.text.replace(old, number);
+            } else if (i.text == old || i.text == QStringLiteral("[小票编号]")) {
+                i.text = QStringLiteral("[单号条码]");
+            }
+        }
+    return t;
+}
+
+}  // namespace
+
 report::Prepared ReceiptPrinter::prepare(const ReceiptData& data)
 {
     const QString file = settings::receiptTemplateFile(AppContext.ReceiptStyle);
@@ -17,7 +41,8 @@ report::Prepared ReceiptPrinter::prepare(const ReceiptData& data)
     if (current_.bands.isEmpty()) return {};
 
     // The loaded template stays as designed; only this print is longer.
-    const report::Template t = current_.grownFor(int(data.lines.size()));
+    report::Template t = current_.grownFor(int(data.lines.size()));
+    if (!data.variables.value(QStringLiteral("临时单号")).isEmpty()) t = forProvisional(std::move(t));
 
     QMap<QString, QString> variables = data.variables;
     if (!variables.contains(QStringLiteral("时间")))

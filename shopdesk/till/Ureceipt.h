@@ -11,7 +11,10 @@ namespace sd::till {
 
 struct ReceiptData {
     // The receipt variables by name: 小票标题, 操作员, 合计金额, 付款, 找零, 代金卷支付,
-    // 储值卡支付, 信用卡支付, 时间, 小票编号, 合计数量, 会员卡号, 会员姓名, 本次积分, 累计积分.
+    // 储值卡支付, 信用卡支付, 时间, 小票编号, 合计数量, 会员卡号, 会员姓名, 本次积分, 累计积分;
+    // the number as printed: 单号名称 ("单号", or "临时单号" for a sale stored
+    // offline), 单号 (the LS number or the provisional one), 单号条码 (its bar
+    // code) and 临时单号 (empty for a posted sale).
     // A variable missing from the map prints empty.
     QMap<QString, QString> variables;
     // The ticket lines: the rows of 销售临时表 with its columns.

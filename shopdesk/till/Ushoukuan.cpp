@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <Udm.h>
-#include <offlinestate.h>
 #include <tenders.h>
 #include <ui.h>
 
@@ -241,6 +240,11 @@ void TFshoukuan_tishi::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     confirmed = false;
     payment_ = Payment();
+    if (keepBoxes) {
+        // Shown again after a refused tender: the amounts stay for the cashier to change.
+        keepBoxes = false;
+        return;
+    }
     PageControl2->setCurrentIndex(0);
     Edit13->setText(amountDue.toString());
     Edit14->setText(QStringLiteral("0"));
@@ -325,11 +329,12 @@ void TFshoukuan_tishi::Button1Click()
         const Payment p = readBoxes();
         if (p.way == WayOfPayment::Split) {
             const Money change = p.change();  // refuses a total too large to hold
-            // Offline the balance cannot be guarded: no stored value then.
-            const QString refusal =
-                offline::Controller::instance().isOffline() && !p.stored.isZero()
-                    ? sd::offline::serverNeeded(QStringLiteral("使用储值消费（余额无法核对）"))
-                    : offline::tillRead(this, [&](Db& db) { return splitRefusal(db, cardNumber, p); });
+            const auto check = [&](Db& db) { return splitRefusal(db, cardNumber, p); };
+            // The balance is guarded on the server alone: stored value is
+            // checked there or refused, never read from the local copy.
+            const QString refusal = p.stored.isZero()
+                                        ? offline::tillRead(this, check)
+                                        : offline::onServerOnly(this, check).value_or(offline::Controller::storedValueRefusal());
             if (!refusal.isEmpty()) {
                 ui::showMessage(refusal, this);
                 return;

@@ -28,6 +28,9 @@ public:
 
     // True only when 确定 ended the dialog.
     bool confirmed = false;
+    // Set by the till to show the dialog once more with the boxes as the
+    // cashier left them (a tender refused after 确定).
+    bool keepBoxes = false;
 
     QTabWidget* PageControl2;
     QLineEdit* Edit13;  // cash received

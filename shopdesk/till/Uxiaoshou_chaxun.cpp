@@ -1,5 +1,7 @@
 #include "Uxiaoshou_chaxun.h"
 
+#include "sale.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,6 +72,13 @@ QString salesOfLines(const QString& keys)
                                    "and h.销售单号 in (") + keys + QStringLiteral("))");
 }
 
+// The 临时单号 values the provisional filter's text may stand for.
+QStringList provisionalNumbers(const Filter& f)
+{
+    const QStringList numbers = provisionalCandidates(f.provisional.value_or(QString()));
+    return numbers.isEmpty() ? QStringList{QString()} : numbers;
+}
+
 // The checked filters, in their order. The member card is kept on the sale
 // header, so the by-article view finds its lines through it; the guide is
 // kept on the line too (triggers keep it equal to its header's). The by-sale
@@ -87,15 +96,20 @@ QString conditions(View v, const Filter& f)
     if (f.returnsOnly)
         s += byArticle ? QStringLiteral(" and 数量<0")
                        : salesOfLines(QStringLiteral("select d.销售单号 from 销售明细表 d where d.数量<0"));
-    const auto throughHeader = [&](const QString& column, const QString& key) {
+    const auto throughHeader = [&](const QString& condition, const QString& key) {
         return byArticle ? QStringLiteral(" and ") + key + QStringLiteral(" in (select ") + LineKey
-                               + QStringLiteral(" from 销售总表 where ") + column + QStringLiteral("=:") + column + u')'
-                         : QStringLiteral(" and ") + column + QStringLiteral("=:") + column;
+                               + QStringLiteral(" from 销售总表 where ") + condition + u')'
+                         : QStringLiteral(" and ") + condition;
     };
     if (f.guide) s += QStringLiteral(" and 导购员=:导购员");
     // A member's sales are few, and their lines looked up by the index of 销售单号.
-    if (f.card) s += throughHeader(QStringLiteral("会员卡号"), QStringLiteral("销售单号"));
-    if (f.provisional) s += throughHeader(QStringLiteral("临时单号"), QStringLiteral("销售单号"));
+    if (f.card) s += throughHeader(QStringLiteral("会员卡号=:会员卡号"), QStringLiteral("销售单号"));
+    // The provisional number as typed, or as its receipt printed it.
+    if (f.provisional) {
+        QStringList names;
+        for (qsizetype i = 0; i < provisionalNumbers(f).size(); ++i) names << QStringLiteral(":临时单号%1").arg(i);
+        s += throughHeader(QStringLiteral("临时单号 in (") + names.join(u',') + u')', QStringLiteral("销售单号"));
+    }
     // Lines and headers both carry the cashier.
     if (f.cashier) s += QStringLiteral(" and 操作员=:操作员");
     // Conditions on the lines: the by-sale view lists the sales with such a line.
@@ -119,7 +133,10 @@ void bindFilter(Query& q, const Filter& f)
     }
     if (f.guide) q.bind(QStringLiteral("导购员"), *f.guide);
     if (f.card) q.bind(QStringLiteral("会员卡号"), *f.card);
-    if (f.provisional) q.bind(QStringLiteral("临时单号"), *f.provisional);
+    if (f.provisional) {
+        const QStringList numbers = provisionalNumbers(f);
+        for (qsizetype i = 0; i < numbers.size(); ++i) q.bind(QStringLiteral("临时单号%1").arg(i), numbers[i]);
+    }
     if (f.cashier) q.bind(QStringLiteral("操作员"), *f.cashier);
     if (f.number) q.bind(QStringLiteral("货号"), *f.number);
     if (f.category) q.bind(QStringLiteral("商品类别"), *f.category);

@@ -29,7 +29,6 @@
 #include <appcontext.h>
 #include <grid.h>
 #include <inifile.h>
-#include <offlinestate.h>
 #include <rights.h>
 #include <settings.h>
 #include <winregistry.h>
@@ -607,51 +606,59 @@ void TFxiaoshou_fukuan::Button3Click()
         FShoukuan_tishi->cardNumber = card;
         FShoukuan_tishi->setWindowTitle(QStringLiteral("收款提示：合计：") + total + QStringLiteral("元"));
         FShoukuan_tishi->Label1->setText(QStringLiteral("找 零 ：") + total + QStringLiteral("元"));
-        ui::execModal(FShoukuan_tishi);
-        if (!FShoukuan_tishi->confirmed) return;
-
-        Sale s;
-        s.guide = ComboBox1->currentText();
-        s.warehouse = ComboBox2->currentText();
-        s.memberCard = card;
-        s.operatorName = AppContext.OperatorName;
-        s.receiptTitle = AppContext.ReceiptTitle;
-        s.pointsDivisor = AppContext.PointsDivisor;
-        s.fractionalPoints = AppContext.FractionalPoints;
-        s.payment = FShoukuan_tishi->payment();
-        s.workstation = settings::workstationName();
-        const QDateTime now = QDateTime::currentDateTime();
         offline::Controller& link = offline::Controller::instance();
         // Network mode: the id that lets a sale whose answer never came be
-        // sent again from the outbox without posting it twice.
-        if (link.active()) s.saleId = offline::newSaleId();
-        QString number;
-        const bool wasOffline = link.isOffline();
-        if (!wasOffline) {
-            try {
-                number = postSale(DM->ADOConnection1(), lines, s, now);
-            } catch (...) {
-                if (!link.goOfflineOn(std::current_exception(), this)) {
+        // sent again from the outbox without posting it twice. It stays the
+        // sale's when a refused tender is changed.
+        const QString saleId = link.active() ? offline::newSaleId() : QString();
+        for (bool again = false;; again = true) {
+            FShoukuan_tishi->keepBoxes = again;
+            ui::execModal(FShoukuan_tishi);
+            if (!FShoukuan_tishi->confirmed) return;
+
+            Sale s;
+            s.guide = ComboBox1->currentText();
+            s.warehouse = ComboBox2->currentText();
+            s.memberCard = card;
+            s.operatorName = AppContext.OperatorName;
+            s.receiptTitle = AppContext.ReceiptTitle;
+            s.pointsDivisor = AppContext.PointsDivisor;
+            s.fractionalPoints = AppContext.FractionalPoints;
+            s.payment = FShoukuan_tishi->payment();
+            s.workstation = settings::workstationName();
+            s.saleId = saleId;
+            const QDateTime now = QDateTime::currentDateTime();
+            QString number;
+            if (!link.isOffline()) {
+                try {
+                    number = postSale(DM->ADOConnection1(), lines, s, now);
+                } catch (...) {
+                    if (!link.goOfflineOn(std::current_exception(), this)) {
+                        ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
+                        return;
+                    }
+                }
+            }
+            if (link.isOffline() && number.isEmpty()) {
+                // Stored value never goes to the outbox: nothing is kept, and
+                // the payment dialog comes back with its amounts for another tender.
+                if (!s.payment.stored.isZero()) {
+                    ui::showMessage(offline::Controller::storedValueRefusal(), this);
+                    continue;
+                }
+                // A sale whose posting lost the server goes to the outbox as it
+                // is: its id finds it on the server if the commit got through.
+                try {
+                    number = link.storeSale(lines, s, now);
+                } catch (...) {
                     ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
                     return;
                 }
+                s.provisionalNumber = number;
             }
+            finishSale(s, number, quantity);
+            return;
         }
-        if (link.isOffline() && number.isEmpty()) {
-            // A sale whose posting lost the server goes to the outbox as it
-            // is: its id finds it on the server if the commit got through.
-            if (wasOffline && !s.payment.stored.isZero()) {
-                ui::showMessage(sd::offline::serverNeeded(QStringLiteral("使用储值消费（余额无法核对）")), this);
-                return;
-            }
-            try {
-                number = link.storeSale(lines, s, now);
-            } catch (...) {
-                ui::showMessage(QStringLiteral("销售失败，错误提示：") + ui::errorText(std::current_exception()), this);
-                return;
-            }
-        }
-        finishSale(s, number, quantity);
     }, this);
 }
 

@@ -1,6 +1,7 @@
 #include "Uxiaoshou_tuihuan.h"
 
 #include "Ushangpin_xuanze.h"
+#include "offlinetill.h"
 #include "tillwidgets.h"
 
 #include <QCheckBox>
@@ -104,7 +105,9 @@ void TFxiaoshou_tuihuan::Edit1Enter()
 {
     ui::guarded([&] {
         ReturnableSale found;
-        const QString refusal = findSaleForReturn(DM->ADOConnection1(), Edit1->text(), returnDays(), QDate::currentDate(), found);
+        offline::Controller& link = offline::Controller::instance();
+        const QString refusal = findSaleForReturn(DM->ADOConnection1(), Edit1->text(), returnDays(), QDate::currentDate(), found,
+                                                  link.active() ? &link.outbox() : nullptr);
         if (!refusal.isEmpty()) {
             ui::showMessage(refusal, this);
             Edit1->selectAll();

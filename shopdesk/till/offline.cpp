@@ -538,4 +538,18 @@ void retry(Db& box, qint64 seq)
             {{QStringLiteral("序号"), seq}});
 }
 
+QString unsentMessage(Db& box, const QString& typed)
+{
+    for (const QString& number : provisionalCandidates(typed)) {
+        const DataTable t = selectAll(box, QStringLiteral("select 状态,原因 from 待发销售 where 临时单号=:临时单号 and 状态<>'已发'"),
+                                      {{QStringLiteral("临时单号"), number}});
+        if (t.size() == 0) continue;
+        if (t.value(0, QStringLiteral("状态")).toString() == QStringLiteral("拒绝"))
+            return QStringLiteral("临时单号%1的离线销售被服务器拒绝，还没有入账（原因：%2），请先在“待上传销售”中处理")
+                .arg(number, t.value(0, QStringLiteral("原因")).toString());
+        return QStringLiteral("临时单号%1的离线销售还在本机等待上传，上传到服务器后才能查到，请稍后再试").arg(number);
+    }
+    return {};
+}
+
 }  // namespace sd::till::offline

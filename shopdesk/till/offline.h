@@ -91,4 +91,9 @@ DataTable unsentSales(Db& box);
 // Puts a refused sale back in the queue.
 void retry(Db& box, qint64 seq);
 
+// Why a sale sold under a provisional number `typed` stands for cannot be
+// found on the server yet: it waits in this outbox, or the server refused it.
+// Empty when the outbox holds no such unsent sale.
+QString unsentMessage(Db& box, const QString& typed);
+
 }  // namespace sd::till::offline

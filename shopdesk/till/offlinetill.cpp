@@ -125,6 +125,12 @@ QString Controller::offlineMessage()
                           "连接恢复后自动上传。离线时不能使用储值消费、充值和退货。");
 }
 
+QString Controller::storedValueRefusal()
+{
+    return QStringLiteral("服务器无法连接（离线），不能使用储值消费：余额只能在服务器上核对和扣减。"
+                          "请把储值支付改为0，改用现金、信用卡或其他方式收款。");
+}
+
 void Controller::start(const PgParams& server, const QString& folder, bool background)
 {
     stop();

@@ -22,6 +22,7 @@
 #include <Udm.h>
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace sd::till::offline {
 
@@ -92,6 +93,10 @@ public:
     void showStatus();
 
     static QString offlineMessage();
+    // Stored value never goes offline: its balance is guarded on the server
+    // alone, and a sale waiting in the outbox could find it spent. What the
+    // cashier is told when the server cannot be reached for it.
+    static QString storedValueRefusal();
 
 signals:
     void statusChanged();
@@ -119,6 +124,23 @@ auto tillRead(QWidget* parent, F&& f) -> decltype(f(std::declval<Db&>()))
         if (c.isOffline() || !c.goOfflineOn(std::current_exception(), parent)) throw;
     }
     return f(c.lookups());
+}
+
+// Runs `f(db)` on the server only (never on the local copy): nothing when the
+// till is offline, or when the server is lost on the way (the till goes
+// offline, saying so once). Other failures are thrown.
+template <class F>
+auto onServerOnly(QWidget* parent, F&& f) -> std::optional<decltype(f(std::declval<Db&>()))>
+{
+    Controller& c = Controller::instance();
+    if (!c.active()) return f(DM->ADOConnection1());
+    if (c.isOffline()) return std::nullopt;
+    try {
+        return f(DM->ADOConnection1());
+    } catch (...) {
+        if (!c.goOfflineOn(std::current_exception(), parent)) throw;
+    }
+    return std::nullopt;
 }
 
 // The hook of login: starts the controller in the network mode.

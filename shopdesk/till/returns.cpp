@@ -1,24 +1,40 @@
 #include "returns.h"
 
+#include "offline.h"
+
 #include <docnumber.h>
 #include <settings.h>
 #include <tenders.h>
 
 namespace sd::till {
 
-QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate& today, ReturnableSale& out)
+DataTable saleByEitherNumber(Db& main, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    const QString sql = QStringLiteral("select * from 销售总表 where %1=:n");
+    // The receipt prints the body; the LS number is accepted as well. Any
+    // other number is looked up as typed, so that a wholesale one is named.
+    for (const QString& number : {text, docnumber::prefix(docnumber::Kind::Retail) + text}) {
+        const DataTable found = selectAll(main, sql.arg(QStringLiteral("销售单号")), {{QStringLiteral("n"), number}});
+        if (found.size()) return found;
+    }
+    for (const QString& number : provisionalCandidates(text)) {
+        const DataTable found = selectAll(main, sql.arg(QStringLiteral("临时单号")), {{QStringLiteral("n"), number}});
+        if (found.size()) return found;
+    }
+    return {};
+}
+
+QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate& today, ReturnableSale& out, Db* outbox)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return QStringLiteral("请输入或扫描销售单号");
-    const QString retail = docnumber::prefix(docnumber::Kind::Retail);
-    // The receipt prints the body; the LS number is accepted as well. Any
-    // other number is looked up as typed, so that a wholesale one is named.
-    DataTable found = selectAll(main, QStringLiteral("select * from 销售总表 where 销售单号=:销售单号"),
-                                {{QStringLiteral("销售单号"), text}});
-    if (found.size() == 0)
-        found = selectAll(main, QStringLiteral("select * from 销售总表 where 销售单号=:销售单号"),
-                          {{QStringLiteral("销售单号"), retail + text}});
-    if (found.size() == 0) return QStringLiteral("没有找到销售单号：") + text;
+    const DataTable found = saleByEitherNumber(main, text);
+    if (found.size() == 0) {
+        // Sold here offline and not on the server yet: not "unknown".
+        const QString unsent = outbox ? offline::unsentMessage(*outbox, text) : QString();
+        return unsent.isEmpty() ? QStringLiteral("没有找到销售单号：") + text : unsent;
+    }
     const auto value = [&](const char* c) { return found.value(0, QString::fromUtf8(c)); };
     if (value("销售类型").toString() != QStringLiteral("零售"))
         return QStringLiteral("单号%1是批发单，不能在收银台退货").arg(text);

@@ -30,10 +30,16 @@ struct ReturnableSale {
 };
 
 // Finds the retail sale a typed or scanned number names: the receipt's number
-// (the body) or the LS number. Returns the refusal (unknown number, a
-// wholesale number or a return's, a sale older than `days` days before `today`
-// when `days` > 0), or empty with `out` filled.
-QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate& today, ReturnableSale& out);
+// (the body) or the LS number, or for a sale sold offline its provisional
+// number as its receipt printed it (provisionalCandidates). Returns the
+// refusal (unknown number, a wholesale number or a return's, a sale older
+// than `days` days before `today` when `days` > 0; a number still unsent in
+// `outbox` says so), or empty with `out` filled.
+QString findSaleForReturn(Db& main, const QString& typed, int days, const QDate& today, ReturnableSale& out,
+                          Db* outbox = nullptr);
+// The 销售总表 rows a typed or scanned number names (see findSaleForReturn):
+// by 销售单号 as typed, with "LS" before it, then by 临时单号.
+DataTable saleByEitherNumber(Db& main, const QString& typed);
 // sz.ini [退货天数], 0 (no limit) when unset or not a number ≥ 0.
 int returnDays();
 

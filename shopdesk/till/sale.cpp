@@ -539,6 +539,56 @@ ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& 
     return out;
 }
 
+// ---- provisional numbers --------------------------------------------------
+
+namespace {
+
+bool plainInCode(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-'; }
+const QChar CodeMark = u'T';
+const QChar Escape = u'.';
+
+// The number a printed code gives back, or nothing for a text that is no such code.
+std::optional<QString> fromProvisionalCode(const QString& code)
+{
+    if (code.size() < 2 || code[0] != CodeMark || !code.contains(Escape)) return std::nullopt;
+    QString out;
+    for (qsizetype i = 1; i < code.size(); ++i) {
+        if (code[i] != Escape) {
+            if (!plainInCode(code[i])) return std::nullopt;
+            out += code[i];
+            continue;
+        }
+        bool ok = false;
+        const uint unit = code.mid(i + 1, 4).toUInt(&ok, 16);
+        if (!ok || i + 4 >= code.size()) return std::nullopt;
+        out += QChar(char16_t(unit));
+        i += 4;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString provisionalCode(const QString& provisional)
+{
+    if (std::all_of(provisional.begin(), provisional.end(), plainInCode)) return provisional;
+    QString code(CodeMark);
+    for (const QChar c : provisional)
+        code += plainInCode(c) ? QString(c) : Escape + QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+    return code;
+}
+
+QStringList provisionalCandidates(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return {};
+    QStringList out{text};
+    if (text.startsWith(QStringLiteral("LS"), Qt::CaseInsensitive) && text.size() > 2) out << text.mid(2);
+    if (const auto decoded = fromProvisionalCode(text)) out << *decoded;
+    out.removeDuplicates();
+    return out;
+}
+
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,
                                         const QString& memberName, const QDateTime& printedAt)
 {
@@ -565,6 +615,13 @@ QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& 
     v[QStringLiteral("收款方式")] = p.way == WayOfPayment::Mobile && !p.mobile.isEmpty() ? p.mobile.first().tender : QString();
     v[QStringLiteral("时间")] = printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     v[QStringLiteral("小票编号")] = body;
+    // The number as it exists: the LS number, or the provisional number of a
+    // sale still on its way to the server, named as such, with its own code.
+    const bool provisional = !s.provisionalNumber.isEmpty();
+    v[QStringLiteral("单号名称")] = provisional ? QStringLiteral("临时单号") : QStringLiteral("单号");
+    v[QStringLiteral("单号")] = provisional ? s.provisionalNumber : docnumber::prefix(docnumber::Kind::Retail) + body;
+    v[QStringLiteral("单号条码")] = provisional ? provisionalCode(s.provisionalNumber) : body;
+    v[QStringLiteral("临时单号")] = s.provisionalNumber;
     v[QStringLiteral("原销售单号")] = s.originalSale;
     v[QStringLiteral("合计数量")] = quantity.toString();
     v[QStringLiteral("会员卡号")] = s.memberCard;

@@ -140,7 +140,24 @@ struct ReturnResult {
 // pays a difference, s.payment takes it as in a sale.
 ReturnResult postReturn(Db& main, const QVector<TicketLine>& lines, const Sale& s, const QDateTime& time);
 
-// The receipt's variables for a sale just posted.
+// ---- provisional numbers --------------------------------------------------
+
+// The bar code printed for a provisional number. Code 128 holds printable
+// ASCII only, and a workstation is often named in Chinese: a number of
+// letters, digits and "-" is its own code; any other is "T" followed by
+// the number with every other character written as "." and its four hex
+// digits ("收银A-1" -> "T.6536.94F6A-1"), so that the code gives the
+// number back exactly.
+QString provisionalCode(const QString& provisional);
+// The provisional numbers a typed or scanned text may stand for: the text
+// itself, without the "LS" that receipts printed before it (the text the
+// till once printed for an offline sale), and the number a printed code
+// gives back. Empty for an empty text.
+QStringList provisionalCandidates(const QString& typed);
+// ---- receipt ----------------------------------------------------------------
+
+// The receipt's variables for a sale just posted, or stored offline under
+// s.provisionalNumber (then `body` is that number).
 QMap<QString, QString> receiptVariables(Db& main, const Sale& s, const QString& body, Money quantity,
                                         const QString& memberName, const QDateTime& printedAt);
 

@@ -35,6 +35,14 @@ Scope closedScope(const QString& number)
     return {QStringLiteral("销售总表.") + c, c, c, {{QStringLiteral("交班编号"), number}}};
 }
 
+// A sale of the scope that is late (LateSale): a close of its operator at its
+// workstation ended when or after it was sold, and before :截止, the end of
+// the shift being summed (so that a closed shift's own record and later
+// closes do not count).
+const QString Late = QStringLiteral(
+    "销售总表.临时单号 is not null and exists (select 1 from 交班记录 r where r.工作站=销售总表.工作站 "
+    "and r.操作员=销售总表.操作员 and r.结束时间>=销售总表.日期时间 and r.结束时间<:截止)");
+
 QVector<TenderSum> tenderSums(Db& main, const QString& sql, const QVariantMap& params)
 {
     QVector<TenderSum> out;
@@ -46,16 +54,43 @@ QVector<TenderSum> tenderSums(Db& main, const QString& sql, const QVariantMap& p
     return out;
 }
 
-Figures sum(Db& main, const Scope& s)
+// The late sales of the scope, oldest first.
+QVector<LateSale> lateSales(Db& main, const Scope& s, const QDateTime& cutoff)
+{
+    QVariantMap p = s.params;
+    p.insert(QStringLiteral("截止"), QVariant(cutoff));
+    p.insert(QStringLiteral("现金"), tenders::Cash);
+    const DataTable t = selectAll(
+        main,
+        QStringLiteral("select 销售总表.临时单号 as 临时单号,销售总表.销售单号 as 销售单号,销售总表.日期时间 as 日期时间,"
+                       "销售总表.折后金额 as 金额,(select sum(金额) from 销售支付 where 销售支付.销售单号=销售总表.销售单号 "
+                       "and 销售支付.方式=:现金) as 现金 from 销售总表 where ")
+            + s.sales + QStringLiteral(" and ") + Late + QStringLiteral(" order by 销售总表.日期时间,销售总表.销售单号"),
+        p);
+    QVector<LateSale> out;
+    for (int r = 0; r < t.size(); ++r)
+        out.append({t.value(r, QStringLiteral("临时单号")).toString(), t.value(r, QStringLiteral("销售单号")).toString(),
+                    Dates::toDateTime(t.value(r, QStringLiteral("日期时间"))), Money::fromVariant(t.value(r, QStringLiteral("金额"))),
+                    Money::fromVariant(t.value(r, QStringLiteral("现金")))});
+    return out;
+}
+
+// The figures of the scope's rows; late sales count up to `cutoff`.
+Figures sum(Db& main, const Scope& s, const QDateTime& cutoff)
 {
     Figures f;
+    f.late = lateSales(main, s, cutoff);
+    // A late sale's time is not when this shift began.
+    QVariantMap withCutoff = s.params;
+    withCutoff.insert(QStringLiteral("截止"), QVariant(cutoff));
     DataTable t = selectAll(main,
                             QStringLiteral("select 销售类型,count(*) as 笔数,sum(折后金额) as 金额,sum(现金收入) as 现金,"
                                            "sum(case when 折后金额<0 then 1 else 0 end) as 退货笔数,"
                                            "sum(case when 折后金额<0 then 折后金额 else 0 end) as 退货金额,"
-                                           "min(日期时间) as 开始 from 销售总表 where ")
+                                           "min(case when ") + Late + QStringLiteral(" then null else 日期时间 end) as 开始 "
+                                           "from 销售总表 where ")
                                 + s.sales + QStringLiteral(" group by 销售类型"),
-                            s.params);
+                            withCutoff);
     QDateTime start;
     const auto earliest = [&](const QVariant& v) {
         const QDateTime d = Dates::toDateTime(v);
@@ -171,9 +206,17 @@ Money Figures::tender(const QVector<TenderSum>& sums, const QString& name) const
     return m;
 }
 
+Money Figures::lateCash() const
+{
+    Money m;
+    for (const LateSale& l : late) m += l.cash;
+    return m;
+}
+
 Money Figures::expectedCash() const
 {
-    return floatAmount + tender(retail, tenders::Cash) + wholesaleCash + tender(topUps, tenders::Cash) + paidIn - paidOut;
+    return floatAmount + tender(retail, tenders::Cash) + wholesaleCash + tender(topUps, tenders::Cash) + paidIn - paidOut
+           - lateCash();
 }
 
 QVector<Money> denominations()
@@ -218,7 +261,7 @@ Money countedFromPieces(const QVector<QString>& counts)
 
 Figures xReport(Db& main, const Who& who, const QDateTime& at)
 {
-    Figures f = sum(main, openScope(who));
+    Figures f = sum(main, openScope(who), at);
     f.who = who;
     f.end = at;
     if (!f.start.isValid()) f.start = at;
@@ -239,7 +282,7 @@ Figures zReport(Db& main, const Who& who, Money counted, const QDateTime& at)
         execSql(main, QStringLiteral("update 销售总表 set 交班完毕='是',交班编号=:交班编号 where ") + open.sales, p);
         execSql(main, QStringLiteral("update 钱箱记录 set 交班编号=:交班编号 where ") + open.cash, p);
         execSql(main, QStringLiteral("update 充值记录 set 交班编号=:交班编号 where ") + open.topUps, p);
-        f = sum(main, closedScope(number));
+        f = sum(main, closedScope(number), end);
         f.number = number;
         f.who = who;
         f.end = end;
@@ -279,6 +322,7 @@ Figures closedShift(Db& main, const QString& number)
     f.retail = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("零售")}});
     f.topUps = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("充值")}});
     f.refunds = tenderSums(main, lines, {{QStringLiteral("交班编号"), number}, {QStringLiteral("项目"), QStringLiteral("退款")}});
+    f.late = lateSales(main, closedScope(number), f.end);
     return f;
 }
 
@@ -349,6 +393,15 @@ QMap<QString, QString> reportVariables(const Figures& f, const QDateTime& printe
     v[QStringLiteral("实点现金")] = f.counted ? f.counted->toString() : QString();
     v[QStringLiteral("差额")] = f.counted ? f.difference().toString() : QString();
     const Money d = f.difference();
+    // Beside the figures: late sales, and what this workstation has not sent.
+    if (!f.late.isEmpty()) {
+        Money amount;
+        for (const LateSale& l : f.late) amount += l.amount;
+        v[QStringLiteral("迟到销售")] = QStringLiteral("迟到销售（上一班离线售出，交班后才上传）：%1 笔，%2 元，其中现金 %3 元在上一班的钱箱，不计入应有现金")
+                                         .arg(f.late.size()).arg(amount.toString(), f.lateCash().toString());
+    }
+    if (f.outboxWaiting || f.outboxRefused)
+        v[QStringLiteral("待上传销售")] = outboxNote(f.outboxWaiting, f.outboxRefused);
     v[QStringLiteral("长短款")] = !f.counted ? QString() : d > Money() ? QStringLiteral("长款") : d < Money() ? QStringLiteral("短款") : QStringLiteral("无差额");
     return v;
 }
@@ -360,7 +413,14 @@ DataTable reportLines(const Figures& f)
     for (const TenderSum& x : f.retail) t.rows.append({QStringLiteral("零售"), x.tender, QString::number(x.count), x.amount.toString()});
     for (const TenderSum& x : f.topUps) t.rows.append({QStringLiteral("充值"), x.tender, QString::number(x.count), x.amount.toString()});
     for (const TenderSum& x : f.refunds) t.rows.append({QStringLiteral("退款"), x.tender, QString::number(x.count), x.amount.toString()});
+    for (const LateSale& l : f.late) t.rows.append({QStringLiteral("迟到"), l.provisional, QStringLiteral("1"), l.amount.toString()});
     return t;
+}
+
+QString outboxNote(int waiting, int refused)
+{
+    return QStringLiteral("本机还有离线销售没有上传到服务器：%1 笔等待上传，%2 笔被拒绝。它们不在本班的数字里，"
+                          "上传后作为迟到销售记入下一班。").arg(waiting).arg(refused);
 }
 
 QString reportTemplateFile() { return Paths::programFile(QStringLiteral("交班报表.sdr")); }

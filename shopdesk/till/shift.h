@@ -37,6 +37,19 @@ struct TenderSum {
     Money amount;
 };
 
+// A sale sold offline (it carries its 临时单号) that reached the server only
+// after a close of its operator at its workstation had counted the drawer
+// its cash went into: a close that ended when or after the sale was made
+// (both times from that workstation's clock). The next close stamps and sums
+// it like any sale, lists it as late with its provisional number, and leaves
+// its cash out of the cash the drawer should hold.
+struct LateSale {
+    QString provisional;  // 临时单号
+    QString number;       // 销售单号
+    QDateTime time;       // when it was sold
+    Money amount, cash;   // 折后金额; its 现金 row of 销售支付
+};
+
 struct Figures {
     QString number;  // 交班编号; empty for an X report
     Who who;
@@ -48,10 +61,16 @@ struct Figures {
     QVector<TenderSum> refunds; // by tender, the refunds of returns alone (negative)
     Money floatAmount, paidIn, paidOut;
     std::optional<Money> counted;
+    QVector<LateSale> late;  // included in the retail figures above
+    // This workstation's outbox when the report was made (the window fills
+    // it): sales sold here offline that no close has seen yet.
+    int outboxWaiting = 0, outboxRefused = 0;
 
     Money tender(const QVector<TenderSum>& sums, const QString& name) const;
+    Money lateCash() const;
     // Cash the drawer should hold: the float, retail cash, wholesale cash
-    // received, cash top-ups and paid-in, less paid-out.
+    // received, cash top-ups and paid-in, less paid-out and the cash of late
+    // sales (it went into an earlier shift's drawer).
     Money expectedCash() const;
     // Counted less expected: above 0 长款, below 0 短款.
     Money difference() const { return counted ? *counted - expectedCash() : Money(); }
@@ -83,9 +102,12 @@ qint64 correctCashEntry(Db& main, const Who& who, qint64 id, const QDateTime& at
 // The shift's open cash entries, newest last.
 DataTable openCashEntries(Db& main, const Who& who);
 
-// The report template's variables and detail lines (项目, 方式, 笔数, 金额).
+// The report template's variables and detail lines (项目, 方式, 笔数, 金额;
+// a late sale is a line 迟到 with its provisional number as 方式).
 QMap<QString, QString> reportVariables(const Figures& f, const QDateTime& printedAt);
 DataTable reportLines(const Figures& f);
+// What the report says of this workstation's unsent offline sales.
+QString outboxNote(int waiting, int refused);
 // The template file beside the program.
 QString reportTemplateFile();
 

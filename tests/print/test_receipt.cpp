@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <Ureceipt.h>
+#include <sale.h>
 #include <appcontext.h>
 #include <paths.h>
 #include <reportpreview.h>
@@ -171,6 +172,58 @@ private slots:
         const QString without = receipt_.prepare(d).texts().join('|');
         QVERIFY2(!without.contains("会员") && !without.contains("积分") && !without.contains("卡号"), qPrintable(without));
         QVERIFY(without.contains("LS202409170001"));
+    }
+
+    // A sale stored offline prints its provisional number labelled as such,
+    // with a bar code of its own, on every shipped receipt and on a template
+    // designed with the older fields; a posted sale prints as before.
+    void offlineReceiptShowsTheProvisionalNumber_data()
+    {
+        QTest::addColumn<int>("style");  // 0: a template of a shop's own
+        QTest::addColumn<QString>("provisional");
+        QTest::addColumn<QStringList>("codes");  // as zbarimg reads them
+        const QString p = "收银A-1";
+        const QStringList bar{"CODE-128:T.6536.94F6A-1"}, qr{"QR-Code:T.6536.94F6A-1"};
+        QTest::newRow("自定义报表1, bar code") << 1 << p << bar;
+        QTest::newRow("自定义报表2, bar code") << 2 << p << bar;
+        QTest::newRow("自定义报表3, QR code") << 3 << p << qr;
+        QTest::newRow("自定义报表4, no code") << 4 << p << QStringList();
+        QTest::newRow("自定义报表5, QR code") << 5 << p << qr;
+        QTest::newRow("自定义报表6, bar code") << 6 << p << bar;
+        QTest::newRow("a shop's own, LS number only") << 0 << p << bar;
+        QTest::newRow("workstation named in letters: its own code") << 1 << "POS2-15" << QStringList{"CODE-128:POS2-15"};
+    }
+    void offlineReceiptShowsTheProvisionalNumber()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, provisional);
+        QFETCH(QStringList, codes);
+        if (style == 0) {
+            QFile f(home_.filePath("自定义报表1.sdr"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("page width=164 height=120\nband title height=80\ntext x=0 y=0 w=156 \"LS[小票编号]\"\n"
+                    "barcode x=8 y=20 w=140 h=32 \"[小票编号]\"\n");
+            style = 1;
+        } else {
+            useShipped(style);
+        }
+        AppContext.ReceiptStyle = QStringList{"样式一", "样式二", "样式三", "样式四", "样式五", "样式六"}[style - 1];
+        till::Sale s;
+        s.operatorName = "张三";
+        s.payment.due = s.payment.received = Money(130);
+        s.provisionalNumber = provisional;
+        Db none;  // no member: nothing is read
+        ReceiptData d{till::receiptVariables(none, s, provisional, Money(3), {}, QDateTime::currentDateTime()), test::ticket(1)};
+        const report::Prepared stored = receipt_.prepare(d);
+        const QString texts = stored.texts().join('|');
+        QVERIFY2(texts.contains("临时单号：" + provisional), qPrintable(texts));
+        QVERIFY2(!texts.contains("LS" + provisional) && !texts.contains("单号：LS"), qPrintable(texts));
+        QCOMPARE(test::decodeCodes(stored.image(0, 840)), codes);
+        // Posted: the number as it exists, as the template was designed.
+        s.provisionalNumber.clear();
+        d.variables = till::receiptVariables(none, s, "202409170001", Money(3), {}, QDateTime::currentDateTime());
+        const QString posted = receipt_.prepare(d).texts().join('|');
+        QVERIFY2(posted.contains("LS202409170001") && !posted.contains("临时单号"), qPrintable(posted));
     }
 
     // The receipt number is text in the PDF, as a PDF reader extracts it.

@@ -254,6 +254,82 @@ private slots:
         SD_VERIFY_AGREES(disagreements(*db, f.books));  // on the connection opened since the server came back
     }
 
+    // Stored value never goes offline: whether the till was offline already,
+    // lost the server at the balance check or while posting, the tender is
+    // refused before anything is stored or posted, the cashier is told at once
+    // and the payment dialog stays (or comes back) with its amounts; the sale
+    // then goes to the outbox by another tender and posts without stored value.
+    void storedValueNeverGoesOffline_data()
+    {
+        QTest::addColumn<int>("lost");  // 0: offline already, 1: at the balance check, 2: while posting
+        QTest::newRow("offline already") << 0;
+        QTest::newRow("server lost at the balance check") << 1;
+        QTest::newRow("server lost while posting") << 2;
+    }
+    void storedValueNeverGoesOffline()
+    {
+        if (isChild()) QSKIP("child");
+        QFETCH(int, lost);
+        TillFixture f;
+        off::Controller& c = off::Controller::instance();
+        c.start(pgServer(f.shop.pgDatabase()), f.shop.dir(), false);
+        off::refreshLocalCopy(f.shop.main(), c.localCopy());
+        f.chooseMember(QStringLiteral("8001"), QStringLiteral("8001"));  // 50 stored
+        f.scan(QStringLiteral("A1001"));
+        f.script.clear();
+        if (lost == 0) c.setOffline(true, f.till.get());
+        bool halted = false;
+        const auto back = qScopeGuard([&] {
+            if (halted) cluster->resume();
+        });
+        const auto payStored = [](till::TFshoukuan_tishi* d) {
+            d->PageControl2->setCurrentIndex(int(till::WayOfPayment::Split));
+            typeInto(d->Edit18, QStringLiteral("20"));
+            typeInto(d->Edit16, (d->amountDue - Money(20)).toString());
+        };
+        const auto payCashInstead = [&](till::TFshoukuan_tishi* d) {
+            // The amounts are still there for the cashier to change.
+            QCOMPARE(d->PageControl2->currentIndex(), int(till::WayOfPayment::Split));
+            QCOMPARE(d->Edit18->text(), QStringLiteral("20"));
+            QCOMPARE(off::waitingCount(c.outbox()), 0);
+            typeInto(d->Edit18, QStringLiteral("0"));
+            typeInto(d->Edit16, d->amountDue.toString());
+            d->Button1Click();
+        };
+        f.script.onDialog([&](QDialog* dialog) {
+            auto* d = static_cast<till::TFshoukuan_tishi*>(dialog);
+            payStored(d);
+            if (lost == 1) cluster->halt(), halted = true;
+            d->Button1Click();
+            if (lost == 2) {
+                QVERIFY(!d->isVisible());  // accepted: the posting finds the server gone
+                cluster->halt(), halted = true;
+                return;
+            }
+            QVERIFY(d->isVisible());
+            payCashInstead(d);
+        });
+        if (lost == 2)
+            f.script.onDialog([&](QDialog* d) { payCashInstead(static_cast<till::TFshoukuan_tishi*>(d)); });
+        QTest::keyClick(f.till->Edit1, Qt::Key_F5);
+
+        QCOMPARE(f.script.texts(), (QStringList{off::Controller::offlineMessage(), off::Controller::storedValueRefusal()}));
+        QVERIFY(f.script.unexpectedDialogs.isEmpty());
+        QCOMPARE(f.till->lastNumber(), settings::workstationName() + QStringLiteral("-1"));
+        QCOMPARE(f.lines(), 0);
+        const QVector<off::StoredSale> stored = off::waitingSales(c.outbox());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].sale.payment.stored, Money());
+
+        if (halted) cluster->resume(), halted = false;
+        auto db = server(f);
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售总表")), 0);
+        QCOMPARE(off::sendOutbox(*db, c.outbox()).sent, 1);
+        QCOMPARE(count(*db, QStringLiteral("select count(*) from 销售支付 where 方式='储值支付'")), 0);
+        QCOMPARE(money(*db, QStringLiteral("select 帐户余额 from 零售会员 where 手工编码='8001'")), Money(50));
+        QCOMPARE(money(*db, QStringLiteral("select sum(金额) from 销售支付")), money(*db, QStringLiteral("select 折后金额 from 销售总表")));
+    }
+
     // The background thread finds the server gone and back by itself, and
     // sends what waits.
     void theWorkerTakesTheTillOfflineAndBack()

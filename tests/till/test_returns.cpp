@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <Uxiaoshou_tuihuan.h>
+#include <offline.h>
 #include <returns.h>
 #include <rights.h>
 #include <shift.h>
@@ -293,6 +294,57 @@ private slots:
     }
 
     // Numbers that cannot be returned, each with its message.
+    // A sale sold offline and sent later is found by what its receipt printed:
+    // the provisional number, with the "LS" receipts once put before it, or its
+    // bar code. One still in this workstation's outbox is said to be unsent,
+    // not unknown. The sales query's 临时单号 filter takes the same texts.
+    void offlineSaleFoundByEitherNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");  // empty: the sale is found
+        const QString waiting = "临时单号收银B-1的离线销售还在本机等待上传，上传到服务器后才能查到，请稍后再试";
+        QTest::newRow("provisional number") << "收银A-1" << "";
+        QTest::newRow("as receipts printed it before") << "LS收银A-1" << "";
+        QTest::newRow("its bar code") << "T.6536.94F6A-1" << "";
+        QTest::newRow("with a scanner's spaces") << " 收银A-1 " << "";
+        QTest::newRow("still waiting in the outbox") << "收银B-1" << waiting;
+        QTest::newRow("its bar code, still waiting") << "T.6536.94F6B-1" << waiting;
+        QTest::newRow("refused by the server")
+            << "LS收银B-2" << "临时单号收银B-2的离线销售被服务器拒绝，还没有入账（原因：储值余额不足），请先在“待上传销售”中处理";
+        QTest::newRow("unknown") << "收银A-9" << "没有找到销售单号：收银A-9";
+        QTest::newRow("a code of a number never sold") << "T.6536" << "没有找到销售单号：T.6536";
+    }
+    void offlineSaleFoundByEitherNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        ReturnShop f;
+        const QVector<TicketLine> lines{f.line("A1001", "S", "黑", Money(1), Money(50))};
+        Sale sent = f.sale(ReturnShop::cash(Money(50)));
+        sent.saleId = till::offline::newSaleId();
+        sent.provisionalNumber = "收银A-1";
+        const QString body = postSale(f.shop.main(), lines, sent, QDateTime::currentDateTime());
+        Db box;
+        till::offline::openOutbox(box, f.shop.file("outbox.db"));
+        for (int i = 0; i < 2; ++i) {
+            Sale unsent = f.sale(ReturnShop::cash(Money(50)));
+            unsent.saleId = till::offline::newSaleId();
+            till::offline::storeSale(box, lines, unsent, QDateTime::currentDateTime(), "收银B");
+        }
+        execSql(box, "update 待发销售 set 状态='拒绝',原因='储值余额不足' where 临时单号='收银B-2'");
+
+        ReturnableSale found;
+        QCOMPARE(findSaleForReturn(f.shop.main(), typed, 0, QDate::currentDate(), found, &box), refusal);
+        if (refusal.isEmpty()) {
+            QCOMPARE(found.body, body);
+            QCOMPARE(found.lines.size(), 1);
+        }
+        salesquery::Filter byProvisional;
+        byProvisional.provisional = typed;
+        for (const auto view : {salesquery::View::BySale, salesquery::View::ByArticle})
+            QCOMPARE(salesquery::rows(f.shop.main(), view, byProvisional).size(), refusal.isEmpty() ? 1 : 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("typed");

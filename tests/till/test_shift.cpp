@@ -9,6 +9,7 @@
 #include <Ujiaoban.h>
 #include <Ujiaoban_jilu.h>
 #include <memberservice.h>
+#include <offlinetill.h>
 #include <report.h>
 #include <schema.h>
 #include <shift.h>
@@ -54,8 +55,10 @@ Payment mobile(Money due, const QString& tender, const QString& ref = {})
     return p;
 }
 
-// Posts `pieces` of A1001 S/黑 at 50 through the till's posting.
-QString post(Db& db, int pieces, Payment p, const shift::Who& who, const QString& card = {})
+// Posts `pieces` of A1001 S/黑 at 50 through the till's posting; a sale sold
+// offline at `at` carries its provisional number.
+QString post(Db& db, int pieces, Payment p, const shift::Who& who, const QString& card = {}, const QDateTime& at = {},
+             const QString& provisional = {})
 {
     till::TicketLine l;
     l.articleId = selectAll(db, "select id from 商品列表 where 货号='A1001'").value(0, "id").toLongLong();
@@ -73,7 +76,11 @@ QString post(Db& db, int pieces, Payment p, const shift::Who& who, const QString
     s.memberCard = card;
     p.due = l.amount;
     s.payment = p;
-    return till::postSale(db, {l}, s, QDateTime::currentDateTime());
+    if (!provisional.isEmpty()) {
+        s.saleId = till::offline::newSaleId();
+        s.provisionalNumber = provisional;
+    }
+    return till::postSale(db, {l}, s, at.isValid() ? at : QDateTime::currentDateTime());
 }
 
 void copyTemplate(Shop& shop)
@@ -324,6 +331,116 @@ private slots:
             QVERIFY2(text.contains(part), qPrintable(part + " not in:\n" + text));
         QVERIFY(text.contains("微信\n1\n50"));
         QVERIFY(text.contains("现金\n1\n50"));
+    }
+
+    // A sale sold offline that reaches the server after a close of its
+    // operator at its workstation had counted the drawer (the close ended
+    // when or after the sale was made) is late: the next shift sums it, lists
+    // it with its provisional number and leaves its cash out of the drawer.
+    void lateOfflineSaleMarkedInTheNextShift_data()
+    {
+        QTest::addColumn<QString>("workstation");
+        QTest::addColumn<int>("soldAt");  // minutes after 10:00 yesterday; the shift closed at 60
+        QTest::addColumn<bool>("sentBeforeTheClose");
+        QTest::addColumn<QString>("provisional");
+        QTest::addColumn<bool>("late");
+        QTest::newRow("sent after its shift closed") << "收银1" << 10 << false << "收银1-1" << true;
+        QTest::newRow("sold in the second of the close") << "收银1" << 60 << false << "收银1-1" << true;
+        QTest::newRow("sent before its shift closed") << "收银1" << 10 << true << "收银1-1" << false;
+        QTest::newRow("sold offline after the close") << "收银1" << 70 << false << "收银1-1" << false;
+        QTest::newRow("no close at its own workstation") << "收银2" << 10 << false << "收银2-1" << false;
+        QTest::newRow("not sold offline") << "收银1" << 10 << false << "" << false;
+    }
+    void lateOfflineSaleMarkedInTheNextShift()
+    {
+        QFETCH(QString, workstation);
+        QFETCH(int, soldAt);
+        QFETCH(bool, sentBeforeTheClose);
+        QFETCH(QString, provisional);
+        QFETCH(bool, late);
+        Shop shop;
+        Db& db = shop.main();
+        seedShop(db);
+        copyTemplate(shop);
+        const QDateTime t0(QDate::currentDate().addDays(-1), QTime(10, 0));
+        const shift::Who who{workstation, "admin"};
+        const auto sell = [&] { post(db, 1, cash(Money(50)), who, {}, t0.addSecs(soldAt * 60), provisional); };
+        if (sentBeforeTheClose) sell();
+        shift::zReport(db, Till1, Money(sentBeforeTheClose ? 50 : 0), t0.addSecs(60 * 60));
+        if (!sentBeforeTheClose) sell();
+
+        const Money cashHere = !sentBeforeTheClose && !late ? Money(50) : Money();
+        const auto check = [&](const shift::Figures& f) {
+            QCOMPARE(f.late.size(), qsizetype(late ? 1 : 0));
+            QCOMPARE(f.retailCount, qint64(sentBeforeTheClose ? 0 : 1));
+            QCOMPARE(f.expectedCash(), cashHere);
+            const DataTable lines = shift::reportLines(f);
+            QCOMPARE(qsizetype(lines.size()), f.retail.size() + f.late.size());
+            if (!late) return;
+            QCOMPARE(f.late[0].provisional, provisional);
+            QCOMPARE(f.late[0].time, t0.addSecs(soldAt * 60));
+            QCOMPARE(f.late[0].amount, Money(50));
+            QCOMPARE(f.late[0].cash, Money(50));
+            QCOMPARE(f.lateCash(), Money(50));
+            QCOMPARE(f.tender(f.retail, "现金"), Money(50));  // summed, never silently
+            QCOMPARE(lines.rows.last(), (QVector<QVariant>{"迟到", provisional, "1", "50"}));
+            // Its time is not when the next shift began.
+            QVERIFY(f.start > t0.addSecs(soldAt * 60));
+        };
+        const QDateTime end = t0.addSecs(120 * 60);
+        check(shift::xReport(db, who, end));
+        const shift::Figures z = shift::zReport(db, who, Money(0), end);
+        check(z);
+        check(shift::closedShift(db, z.number));
+        QCOMPARE(sumOf(shop, "select 应有现金 from 交班记录 where 交班编号=:n", {{"n", z.number}}), cashHere);
+        const QString text = till::prepareShiftReport(z, end).texts().join('\n');
+        QCOMPARE(text.contains("迟到销售"), late);
+        if (late) QVERIFY2(text.contains("迟到\n" + provisional + "\n1\n50"), qPrintable(text));
+        // The shift the sale was sold in stays as it was closed.
+        QCOMPARE(shift::closedShift(db, shift::history(db, {}).value(1, "交班编号").toString()).late.size(), qsizetype(0));
+    }
+
+    // This workstation's outbox holds sales no close has seen: the window says
+    // how many wait and how many were refused, and asks before closing.
+    void closeAsksWhileTheOutboxHoldsSales()
+    {
+        TillFixture f;
+        copyTemplate(f.shop);
+        QTemporaryDir printed;
+        report::setPrintRedirect(printed.path());
+        const auto noPrinting = qScopeGuard([] { report::setPrintRedirect({}); });
+        till::offline::Controller& c = till::offline::Controller::instance();
+        c.start(PgParams(), f.shop.dir(), false);  // the outbox only: nothing reaches a server here
+        const auto stop = qScopeGuard([&] { c.stop(); });
+        till::TFjiaoban w;
+        w.show();
+        QVERIFY(!w.Memo1->toPlainText().contains("离线销售"));
+        for (int i = 0; i < 3; ++i) {
+            till::Sale s;
+            s.saleId = till::offline::newSaleId();
+            s.payment = cash(Money(50));
+            till::offline::storeSale(c.outbox(), {}, s, QDateTime::currentDateTime(), "收银1");
+        }
+        execSql(c.outbox(), "update 待发销售 set 状态='拒绝' where 序号=3");
+        const QString note = shift::outboxNote(2, 1);
+        QVERIFY(note.contains("2 笔等待上传") && note.contains("1 笔被拒绝"));
+        w.Refresh();
+        QVERIFY2(w.Memo1->toPlainText().contains(note), qPrintable(w.Memo1->toPlainText()));
+
+        f.type(w.Edit1, "0");
+        f.script.clear();
+        f.script.answer(ui::Answer::Cancel);
+        w.Button3->click();
+        QCOMPARE(f.script.texts(), QStringList{note + "\n确实要交班吗？交班后本班的销售不能再交班。"});
+        QCOMPARE(f.number("select count(*) from 交班记录"), Money(0));
+        w.Button3->click();  // answered OK
+        QCOMPARE(f.number("select count(*) from 交班记录"), Money(1));
+        QVERIFY(f.script.lastText().startsWith("交班完毕"));
+        QCOMPARE(QDir(printed.path()).entryList(QDir::Files).size(), 1);
+        shift::Figures z = shift::closedShift(f.shop.main(), shift::history(f.shop.main(), {}).value(0, "交班编号").toString());
+        z.outboxWaiting = 2;
+        z.outboxRefused = 1;
+        QVERIFY(till::prepareShiftReport(z, QDateTime::currentDateTime()).texts().join("").contains("2 笔等待上传"));
     }
 
     // The window: bad counts change nothing; a close with nothing to close
