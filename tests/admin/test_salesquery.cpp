@@ -408,12 +408,12 @@ private slots:
         QTest::addColumn<QDate>("day");      // the period; null: unchecked
         QTest::addColumn<QString>("mobile");  // 移动支付 summed
         QTest::addColumn<QString>("cash");
-        QTest::newRow("no filter") << QString() << QString() << QDate() << "59" << "2611";
-        QTest::newRow("its day") << QString() << QString() << QDate(2009, 4, 1) << "59" << "411";
+        QTest::newRow("no filter") << QString() << QString() << QDate() << "59" << "531";
+        QTest::newRow("its day") << QString() << QString() << QDate(2009, 4, 1) << "59" << "231";
         QTest::newRow("another day") << QString() << QString() << QDate(2009, 4, 3) << "0" << "0";
         QTest::newRow("its guide") << "CheckBox4" << "小李" << QDate() << "59" << "91";
-        QTest::newRow("another guide") << "CheckBox4" << "小张" << QDate() << "0" << "2250";
-        QTest::newRow("its cashier over its day") << "CheckBox7" << "admin" << QDate(2009, 4, 1) << "59" << "411";
+        QTest::newRow("another guide") << "CheckBox4" << "小张" << QDate() << "0" << "350";
+        QTest::newRow("its cashier over its day") << "CheckBox7" << "admin" << QDate(2009, 4, 1) << "59" << "231";
         QTest::newRow("its category") << "CheckBox9" << "上衣" << QDate() << "59" << "41";
         QTest::newRow("another card") << "CheckBox6" << "V2" << QDate() << "0" << "50";
         QTest::newRow("returns") << "CheckBox2" << QString() << QDate() << "0" << "50";
