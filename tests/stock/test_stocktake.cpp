@@ -280,7 +280,7 @@ private slots:
         QTest::mouseClick(f->Button7, Qt::LeftButton);
         QCOMPARE(c.script.lastText(), QString("盘点单已过账。"));
         QCOMPARE(sizeStock(c.shop, 2, "S", "黑", "B"), after);
-        QCOMPARE(ledgerDisagreements(db).filter("unit"), QStringList());
+        QCOMPARE(test::stockDisagreements(db).filter("unit"), QStringList());
     }
 
     // Bad input changes nothing and says why.
