@@ -205,7 +205,12 @@ QStringList reportDisagreements(Db& db)
     const QMap<QString, Money> footer = till::salesquery::saleSums(db, sf);
     for (const auto& [column, amount] : footer.asKeyValueRange())
         if (column != QStringLiteral("折后金额")) shown[tenderName(column)] += amount;
-    compareTenders(out, QStringLiteral("sales query sums"), shown, kept, tenders::SignedBill);
+    // The footer adds the mobile tenders up into one 移动支付.
+    Tenders keptInFooter;
+    const QStringList fixed = tenders::fixedTenders();
+    for (const auto& [name, amount] : kept.asKeyValueRange())
+        keptInFooter[fixed.contains(name) ? name : QStringLiteral("移动支付")] += amount;
+    compareTenders(out, QStringLiteral("sales query sums"), shown, keptInFooter, tenders::SignedBill);
     return out;
 }
 
