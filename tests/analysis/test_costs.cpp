@@ -74,27 +74,6 @@ void document(Db& db, stock::Document kind, const QDate& day, const QVector<stoc
     stock::saveDocument(db, h, lines, QDateTime(day, QTime(15, 0)));
 }
 
-void retail(Db& db, const QDate& day, Money qty, Money price, const QString& guide = "小王", const QString& warehouse = "A")
-{
-    TicketLine t;
-    t.articleId = 1;
-    t.name = "衬衫";
-    t.category = "上衣";
-    t.size = "M";
-    t.colour = "红";
-    t.listPrice = t.price = price;
-    t.quantity = qty;
-    t.rate = Money(100);
-    t.amount = qty * price;
-    Sale s;
-    s.payment.due = t.amount;
-    s.payment.received = t.amount;
-    s.warehouse = warehouse;
-    s.operatorName = "admin";
-    s.guide = guide;
-    postSale(db, {t}, s, QDateTime(day, QTime(10, 0)));
-}
-
 const QDate March(2026, 3, 1);
 
 // A retail sale of `qty` 衬衫 at `price` paid as `p` (its amount due set here).
@@ -118,6 +97,13 @@ QString sell(Db& db, const QDateTime& at, Money qty, Money price, Payment p, con
     s.operatorName = cashier;
     s.guide = guide;
     return "LS" + postSale(db, {t}, s, at);
+}
+
+void retail(Db& db, const QDate& day, Money qty, Money price, const QString& guide = "小王", const QString& warehouse = "A")
+{
+    Payment cash;
+    cash.received = qty * price;
+    sell(db, QDateTime(day, QTime(10, 0)), qty, price, cash, guide, warehouse);
 }
 
 // Sales of March 2026 paid every way, for the tender view:
